@@ -1,0 +1,131 @@
+// File-system helpers: atomic writes, whole-file reads, safe path components, stem and extension.
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "platform/errors.h"
+
+namespace kestrune::files {
+
+namespace {
+
+// The reason of the last failed stream operation. Streams keep no error code of their own, but
+// the system call underneath them leaves one in errno.
+std::string last_reason(int err) {
+    return err != 0 ? std::generic_category().message(err) : std::string("unknown error");
+}
+
+// A name no other writer picks: threads writing beside each other must not share a temporary.
+// The target's name is kept in it so a leftover after a crash says where it came from, unless
+// that would push the name past the usual 255-byte limit of a file name.
+fs::path temp_path_for(const fs::path& target) {
+    std::random_device rd;
+    const std::uint64_t r = (std::uint64_t{rd()} << 32) ^ rd();
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%016llx", static_cast<unsigned long long>(r));
+    std::string name = to_utf8(target.filename());
+    if (name.size() > 200) name = "kestrune";
+    return target.parent_path() / from_utf8("." + name + suffix);
+}
+
+// Removes the temporary file unless the write got as far as renaming it.
+class TempFile {
+  public:
+    explicit TempFile(fs::path path) : path_(std::move(path)) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove(path_, ignored);
+        }
+    }
+    const fs::path& path() const { return path_; }
+    void release() { path_.clear(); }
+
+  private:
+    fs::path path_;
+};
+
+[[noreturn]] void fail_write(const fs::path& target, const std::string& reason) {
+    throw IoError("cannot write " + to_utf8(target) + ": " + reason);
+}
+
+}  // namespace
+
+fs::path from_utf8(std::string_view text) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string to_utf8(const fs::path& path) {
+    const std::u8string u8 = path.u8string();
+    return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
+}
+
+std::string read_file(const fs::path& path) {
+    const auto fail = [&](int err) {
+        throw IoError("cannot read " + to_utf8(path) + ": " + last_reason(err));
+    };
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(errno);
+    std::string data;
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        data.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    // A directory opens fine on some systems and only fails on the first read.
+    if (in.bad()) fail(errno);
+    return data;
+}
+
+void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    write_atomic(target,
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void write_atomic(const fs::path& target, std::string_view text) {
+    TempFile temp(temp_path_for(target));
+    {
+        errno = 0;
+        std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
+        if (!out) fail_write(target, last_reason(errno));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        // A full disk often shows only when the buffered bytes are handed over on close.
+        out.close();
+        if (!out) fail_write(target, last_reason(errno));
+    }
+    std::error_code ec;
+    fs::rename(temp.path(), target, ec);
+    if (ec) fail_write(target, ec.message());
+    temp.release();
+}
+
+std::string safe_component(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        throw ValueError("not a usable file name: \"" + std::string(name) + "\"");
+    }
+    std::string out(name);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool reserved = std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        if (reserved || u < 0x20 || u == 0x7f) c = '-';
+    }
+    return out;
+}
+
+StemExt split_ext(std::string_view base_name) {
+    const std::size_t dot = base_name.rfind('.');
+    if (dot == std::string_view::npos ||
+        base_name.find_first_not_of('.') >= dot) {  // only dots before it: a hidden name
+        return {std::string(base_name), ""};
+    }
+    return {std::string(base_name.substr(0, dot)), std::string(base_name.substr(dot))};
+}
+
+}  // namespace kestrune::files

@@ -1,0 +1,40 @@
+// File-system helpers: every write of the program goes through write_atomic, every name that
+// comes from data becomes a path component only through safe_component.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestrune::files {
+
+namespace fs = std::filesystem;
+
+// A path from UTF-8 text, and UTF-8 text from a path (Chinese names must round-trip).
+fs::path from_utf8(std::string_view text);
+std::string to_utf8(const fs::path& path);
+
+// Reads a whole file; IoError naming the path when it cannot be read.
+std::string read_file(const fs::path& path);
+
+// Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a crash
+// or a full disk never leaves a half-written file. IoError naming the path on failure; the
+// temporary file is removed then.
+void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes);
+void write_atomic(const fs::path& target, std::string_view text);
+
+// Turns a name from data into one safe path component: / \ : * ? " < > | and control characters
+// become '-'; "", "." and ".." are refused with a ValueError.
+std::string safe_component(std::string_view name);
+
+// Stem and extension of a file name: the extension is the last dot and what follows, unless
+// nothing but dots stands before that dot ("..png" has none). The name is a base name.
+struct StemExt {
+    std::string stem;
+    std::string ext;  // with its dot, or empty
+};
+StemExt split_ext(std::string_view base_name);
+
+}  // namespace kestrune::files

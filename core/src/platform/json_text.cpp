@@ -1,0 +1,214 @@
+// The two JSON text forms of the data files. The exact layout is our file format, so a small
+// writer of ours owns it instead of nlohmann's dump(), whose compact form has no spaces.
+#include "platform/json_text.h"
+
+#include <cmath>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace kestrune::json {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at s[i] and moves i past it. An ill-formed sequence gives U+FFFD for
+// its longest valid-looking start (at least one byte), so one bad byte never swallows the
+// good text after it.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(s[i++]);
+    if (lead < 0x80) return lead;
+    int length = 0;
+    char32_t cp = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the next byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) lo = 0xA0;  // overlong
+        if (lead == 0xED) hi = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0) lo = 0x90;  // overlong
+        if (lead == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+        return kReplacement;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (i >= s.size()) return kReplacement;
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < lo || b > hi) return kReplacement;
+        cp = (cp << 6) | (b & 0x3F);
+        lo = 0x80;
+        hi = 0xBF;
+        ++i;
+    }
+    return cp;
+}
+
+class Writer {
+  public:
+    explicit Writer(bool indented) : indented_(indented) {}
+
+    std::string take(const Json& value) {
+        write(value, 0);
+        return std::move(out_);
+    }
+
+  private:
+    void write(const Json& v, int depth) {
+        switch (v.type()) {
+            case Json::value_t::object:
+            case Json::value_t::array:
+                write_container(v, depth);
+                return;
+            case Json::value_t::string:
+                write_string(v.get_ref<const std::string&>());
+                return;
+            case Json::value_t::boolean:
+                out_ += v.get<bool>() ? "true" : "false";
+                return;
+            case Json::value_t::null:
+                out_ += "null";
+                return;
+            case Json::value_t::number_integer:
+                out_ += std::to_string(v.get<std::int64_t>());
+                return;
+            case Json::value_t::number_unsigned:
+                out_ += std::to_string(v.get<std::uint64_t>());
+                return;
+            case Json::value_t::number_float:
+                write_float(v.get<double>());
+                return;
+            case Json::value_t::binary:
+            case Json::value_t::discarded:
+                break;
+        }
+        throw ValueError("a binary or discarded value has no JSON text form");
+    }
+
+    void write_container(const Json& v, int depth) {
+        const bool object = v.is_object();
+        out_ += object ? '{' : '[';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (!first) out_ += indented_ ? "," : ", ";
+            first = false;
+            if (indented_) new_line(depth + 1);
+            if (object) {
+                write_string(it.key());
+                out_ += ": ";
+            }
+            write(*it, depth + 1);
+        }
+        if (indented_ && !v.empty()) new_line(depth);
+        out_ += object ? '}' : ']';
+    }
+
+    void new_line(int depth) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(depth) * 4, ' ');
+    }
+
+    // Shortest text that reads back as the same double; JSON has no spelling for NaN or
+    // infinity, and null is what a reader copes with.
+    void write_float(double x) {
+        if (!std::isfinite(x)) {
+            out_ += "null";
+            return;
+        }
+        out_ += Json(x).dump();
+    }
+
+    void write_string(std::string_view s) {
+        out_ += '"';
+        for (std::size_t i = 0; i < s.size();) {
+            const char32_t cp = next_code_point(s, i);
+            switch (cp) {
+                case U'"':
+                    out_ += "\\\"";
+                    break;
+                case U'\\':
+                    out_ += "\\\\";
+                    break;
+                case U'\b':
+                    out_ += "\\b";
+                    break;
+                case U'\f':
+                    out_ += "\\f";
+                    break;
+                case U'\n':
+                    out_ += "\\n";
+                    break;
+                case U'\r':
+                    out_ += "\\r";
+                    break;
+                case U'\t':
+                    out_ += "\\t";
+                    break;
+                default:
+                    if (cp < 0x20 || cp >= 0x80) {
+                        write_escape(cp);
+                    } else {
+                        out_ += static_cast<char>(cp);
+                    }
+            }
+        }
+        out_ += '"';
+    }
+
+    void write_escape(char32_t cp) {
+        if (cp > 0xFFFF) {
+            cp -= 0x10000;
+            write_unit(0xD800 + (cp >> 10));
+            write_unit(0xDC00 + (cp & 0x3FF));
+        } else {
+            write_unit(cp);
+        }
+    }
+
+    void write_unit(char32_t unit) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out_ += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out_ += kHex[(unit >> shift) & 0xF];
+    }
+
+    bool indented_;
+    std::string out_;
+};
+
+}  // namespace
+
+Json parse(std::string_view text, std::string_view what) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        throw ValueError("cannot parse " + std::string(what) + ": " + e.what());
+    }
+}
+
+Json read_file(const fs::path& path) {
+    return parse(files::read_file(path), files::to_utf8(path));
+}
+
+std::string to_indented(const Json& value) {
+    return Writer(true).take(value);
+}
+
+std::string to_compact(const Json& value) {
+    return Writer(false).take(value);
+}
+
+void write_indented(const fs::path& path, const Json& value) {
+    files::write_atomic(path, to_indented(value));
+}
+
+void write_compact(const fs::path& path, const Json& value) {
+    files::write_atomic(path, to_compact(value));
+}
+
+}  // namespace kestrune::json

@@ -1,0 +1,32 @@
+// JSON reading, and the two text forms the program writes its data files in (indented and
+// compact, both pure ASCII, member order kept).
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace kestrune::json {
+
+namespace fs = std::filesystem;
+
+using Json = nlohmann::ordered_json;
+
+// Parses `text`; ValueError naming `what` (usually the file) and the line and column at fault.
+Json parse(std::string_view text, std::string_view what);
+
+// Reads and parses a whole file: IoError when it cannot be read, ValueError when it is not JSON.
+Json read_file(const fs::path& path);
+
+// Four spaces per level, one member or element per line, no line break at the end.
+std::string to_indented(const Json& value);
+
+// Everything on one line: {"a": 1, "b": [1, 2]}.
+std::string to_compact(const Json& value);
+
+// Replace the whole file atomically with the text form of `value`.
+void write_indented(const fs::path& path, const Json& value);
+void write_compact(const fs::path& path, const Json& value);
+
+}  // namespace kestrune::json

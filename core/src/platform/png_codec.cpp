@@ -1,0 +1,283 @@
+// PNG reading and writing on libspng, with its image and chunk limits set.
+#include "platform/png_codec.h"
+
+#include <spng.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace kestrune {
+
+namespace {
+
+// Ancillary chunks beyond this are malformed or hostile; image data (IDAT) is not counted.
+constexpr std::size_t chunk_limit = std::size_t{64} << 20;
+
+struct CtxFree {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
+
+class Decoder {
+  public:
+    Decoder(std::span<const std::uint8_t> bytes, std::string_view what)
+        : what_(what), ctx_(spng_ctx_new(0)) {
+        if (bytes.empty()) fail("the file is empty");
+        if (!ctx_) fail("out of memory");
+        check(spng_set_image_limits(ctx_.get(), max_image_side, max_image_side));
+        check(spng_set_chunk_limits(ctx_.get(), chunk_limit, chunk_limit));
+        check(spng_set_png_buffer(ctx_.get(), bytes.data(), bytes.size()));
+        check(spng_get_ihdr(ctx_.get(), &ihdr_));
+    }
+
+    Image decode() {
+        const int depth = ihdr_.bit_depth;
+        switch (ihdr_.color_type) {
+            case SPNG_COLOR_TYPE_INDEXED:
+                return palette();
+            case SPNG_COLOR_TYPE_GRAYSCALE:
+                return depth == 16 ? gray16() : gray();
+            case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+                return depth == 16 ? gray_alpha16() : direct(PixelFormat::GrayAlpha, SPNG_FMT_PNG);
+            case SPNG_COLOR_TYPE_TRUECOLOR:
+                return rgb();
+            case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+                return direct(PixelFormat::RGBA, SPNG_FMT_RGBA8);
+        }
+        fail("unknown colour type " + std::to_string(ihdr_.color_type));
+    }
+
+  private:
+    int width() const { return static_cast<int>(ihdr_.width); }
+    int height() const { return static_cast<int>(ihdr_.height); }
+    std::size_t pixel_count() const { return std::size_t{ihdr_.width} * ihdr_.height; }
+
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw IoError("cannot decode PNG '" + std::string(what_) + "': " + reason);
+    }
+    void check(int err) const {
+        if (err != 0) fail(spng_strerror(err));
+    }
+
+    std::optional<spng_trns> trns() {
+        spng_trns t{};
+        const int err = spng_get_trns(ctx_.get(), &t);
+        if (err == SPNG_ECHUNKAVAIL) return std::nullopt;
+        check(err);
+        return t;
+    }
+
+    void decode_into(std::span<std::uint8_t> out, int fmt, int flags = 0) {
+        std::size_t need = 0;
+        check(spng_decoded_image_size(ctx_.get(), fmt, &need));
+        if (need != out.size()) fail("unexpected decoded size " + std::to_string(need));
+        check(spng_decode_image(ctx_.get(), out.data(), out.size(), fmt, flags));
+    }
+
+    std::vector<std::uint8_t> decode_buffer(int fmt) {
+        std::size_t need = 0;
+        check(spng_decoded_image_size(ctx_.get(), fmt, &need));
+        std::vector<std::uint8_t> buffer(need);
+        check(spng_decode_image(ctx_.get(), buffer.data(), buffer.size(), fmt, 0));
+        return buffer;
+    }
+
+    // Formats that libspng hands over exactly as the Image holds them.
+    Image direct(PixelFormat format, int fmt, int flags = 0) {
+        Image image(width(), height(), format);
+        decode_into(image.bytes(), fmt, flags);
+        return image;
+    }
+
+    // 1, 2, 4 and 8-bit gray: libspng scales the small depths by bit replication, so the key
+    // is scaled by the same factor to keep matching the same pixels.
+    Image gray() {
+        Image image = direct(PixelFormat::Gray, SPNG_FMT_G8);
+        if (const auto t = trns()) {
+            const int max_value = (1 << ihdr_.bit_depth) - 1;
+            const int value = (t->gray & max_value) * (255 / max_value);
+            image.set_colour_key(ColourKey{static_cast<std::uint8_t>(value), 0, 0});
+        }
+        return image;
+    }
+
+    // Big-endian 16-bit samples: the high byte is the first of each pair.
+    Image gray16() {
+        const std::vector<std::uint8_t> raw = decode_buffer(SPNG_FMT_RAW);
+        const auto t = trns();
+        Image image(width(), height(), t ? PixelFormat::GrayAlpha : PixelFormat::Gray);
+        std::uint8_t* out = image.data();
+        for (std::size_t i = 0; i < pixel_count(); ++i) {
+            if (!t) {
+                out[i] = raw[2 * i];
+                continue;
+            }
+            const int sample = raw[2 * i] << 8 | raw[2 * i + 1];
+            out[2 * i] = raw[2 * i];
+            out[2 * i + 1] = sample == t->gray ? 0 : 255;
+        }
+        return image;
+    }
+
+    Image gray_alpha16() {
+        const std::vector<std::uint8_t> raw = decode_buffer(SPNG_FMT_RAW);
+        Image image(width(), height(), PixelFormat::GrayAlpha);
+        std::uint8_t* out = image.data();
+        for (std::size_t i = 0; i < pixel_count() * 2; ++i) out[i] = raw[2 * i];
+        return image;
+    }
+
+    Image rgb() {
+        const auto t = trns();
+        if (ihdr_.bit_depth == 16 && t) {
+            return direct(PixelFormat::RGBA, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        }
+        Image image = direct(PixelFormat::RGB, SPNG_FMT_RGB8);
+        if (t) {
+            image.set_colour_key(ColourKey{static_cast<std::uint8_t>(t->red),
+                                           static_cast<std::uint8_t>(t->green),
+                                           static_cast<std::uint8_t>(t->blue)});
+        }
+        return image;
+    }
+
+    // Indices stay indices; rows of 1, 2 and 4-bit indices are packed high bits first.
+    Image palette() {
+        const std::vector<std::uint8_t> packed = decode_buffer(SPNG_FMT_PNG);
+        Image image(width(), height(), PixelFormat::Palette);
+        const int depth = ihdr_.bit_depth;
+        const std::size_t packed_stride = (std::size_t{ihdr_.width} * depth + 7) / 8;
+        const int mask = (1 << depth) - 1;
+        for (int y = 0; y < height(); ++y) {
+            const std::uint8_t* src = packed.data() + y * packed_stride;
+            std::uint8_t* dst = image.row(y);
+            for (std::size_t x = 0; x < ihdr_.width; ++x) {
+                const std::size_t bit = x * depth;
+                const int shift = 8 - depth - static_cast<int>(bit % 8);
+                dst[x] = static_cast<std::uint8_t>(src[bit / 8] >> shift & mask);
+            }
+        }
+
+        spng_plte plte{};
+        check(spng_get_plte(ctx_.get(), &plte));
+        std::vector<Rgba> entries(plte.n_entries);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const spng_plte_entry& e = plte.entries[i];
+            entries[i] = Rgba{e.red, e.green, e.blue, 255};
+        }
+        if (const auto t = trns()) {
+            for (std::size_t i = 0; i < t->n_type3_entries && i < entries.size(); ++i) {
+                entries[i].a = t->type3_alpha[i];
+            }
+        }
+        image.set_palette(std::move(entries));
+        return image;
+    }
+
+    std::string_view what_;
+    Ctx ctx_;
+    spng_ihdr ihdr_{};
+};
+
+std::uint8_t colour_type(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Gray:
+            return SPNG_COLOR_TYPE_GRAYSCALE;
+        case PixelFormat::GrayAlpha:
+            return SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+        case PixelFormat::RGB:
+            return SPNG_COLOR_TYPE_TRUECOLOR;
+        case PixelFormat::RGBA:
+            return SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+        case PixelFormat::Palette:
+            return SPNG_COLOR_TYPE_INDEXED;
+    }
+    return SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+}
+
+void check_encode(int err) {
+    if (err != 0) throw IoError(std::string("cannot encode PNG: ") + spng_strerror(err));
+}
+
+// PLTE, and tRNS up to the last entry that is not opaque.
+void set_palette_chunks(spng_ctx* ctx, const Image& image) {
+    const auto& entries = image.palette();
+    if (entries.empty()) throw ValueError("a palette image without palette entries");
+    spng_plte plte{};
+    spng_trns trns{};
+    plte.n_entries = static_cast<std::uint32_t>(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        plte.entries[i] = spng_plte_entry{entries[i].r, entries[i].g, entries[i].b, 255};
+        trns.type3_alpha[i] = entries[i].a;
+        if (entries[i].a != 255) trns.n_type3_entries = static_cast<std::uint32_t>(i + 1);
+    }
+    check_encode(spng_set_plte(ctx, &plte));
+    if (trns.n_type3_entries > 0) check_encode(spng_set_trns(ctx, &trns));
+}
+
+}  // namespace
+
+Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what) {
+    Decoder decoder(bytes, what);
+    return decoder.decode();
+}
+
+Image read_png(const std::filesystem::path& path) {
+    const std::string content = files::read_file(path);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
+    return decode_png({data, content.size()}, files::to_utf8(path));
+}
+
+std::vector<std::uint8_t> encode_png(const Image& image) {
+    if (image.empty()) {
+        throw ValueError("cannot write an empty " + std::to_string(image.width()) + "x" +
+                         std::to_string(image.height()) + " image as PNG");
+    }
+    Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) throw IoError("cannot encode PNG: out of memory");
+    const bool palette = image.format() == PixelFormat::Palette;
+    check_encode(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
+    check_encode(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 6));
+    // Filters rarely help indexed data, so palette images go unfiltered.
+    check_encode(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
+                                 palette ? SPNG_DISABLE_FILTERING : SPNG_FILTER_CHOICE_ALL));
+
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(image.width());
+    ihdr.height = static_cast<std::uint32_t>(image.height());
+    ihdr.bit_depth = 8;
+    ihdr.color_type = colour_type(image.format());
+    check_encode(spng_set_ihdr(ctx.get(), &ihdr));
+
+    if (palette) set_palette_chunks(ctx.get(), image);
+    if (const auto& key = image.colour_key()) {
+        spng_trns trns{};
+        trns.gray = key->r;
+        trns.red = key->r;
+        trns.green = key->g;
+        trns.blue = key->b;
+        check_encode(spng_set_trns(ctx.get(), &trns));
+    }
+
+    const auto samples = image.bytes();
+    check_encode(spng_encode_image(ctx.get(), samples.data(), samples.size(), SPNG_FMT_PNG,
+                                   SPNG_ENCODE_FINALIZE));
+    std::size_t length = 0;
+    int err = 0;
+    // The buffer is malloc'd by libspng and becomes ours.
+    std::unique_ptr<void, decltype(&std::free)> buffer(
+        spng_get_png_buffer(ctx.get(), &length, &err), &std::free);
+    check_encode(err);
+    const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
+    return std::vector<std::uint8_t>(begin, begin + length);
+}
+
+void write_png(const std::filesystem::path& path, const Image& image) {
+    files::write_atomic(path, encode_png(image));
+}
+
+}  // namespace kestrune

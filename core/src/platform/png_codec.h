@@ -1,0 +1,32 @@
+// PNG reading and writing on libspng. Files are read in their own pixel format at 8 bits a
+// sample; every failure to read or decode is an IoError naming the file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace kestrune {
+
+// How the file's formats land in an Image:
+// - gray, gray+alpha, RGB, RGBA and palette keep their format; palette images keep their
+//   indices (1, 2 and 4-bit ones unpacked to a byte each), PLTE entries and tRNS alphas;
+// - 16-bit samples keep their high byte; 1, 2 and 4-bit gray is scaled to 0..255;
+// - a tRNS colour key is kept on 8-bit and smaller images; on 16-bit ones it is applied while
+//   reading (gray becomes GrayAlpha, RGB becomes RGBA), because 8 bits cannot hold it exactly.
+// Images larger than max_image_side either way are refused.
+Image read_png(const std::filesystem::path& path);
+// `what` names the source in messages (usually the file's path).
+Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what);
+
+// 8-bit PNG in the image's own format (PLTE and tRNS for palette images, tRNS for a colour
+// key). ValueError for an empty image, which PNG cannot hold.
+std::vector<std::uint8_t> encode_png(const Image& image);
+// Encodes and writes through files::write_atomic.
+void write_png(const std::filesystem::path& path, const Image& image);
+
+}  // namespace kestrune

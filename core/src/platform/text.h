@@ -1,0 +1,13 @@
+// Small text helpers shared by the core: checks on UTF-8 subjects before they reach the regex
+// engine, which must never see malformed text in UTF mode.
+#pragma once
+
+#include <string_view>
+
+namespace kestrune {
+
+// True when `text` is well-formed UTF-8: no stray continuation bytes, no truncated sequences,
+// no overlong forms, no UTF-16 surrogates and nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace kestrune

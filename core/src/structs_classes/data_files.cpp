@@ -1,0 +1,149 @@
+// Reading the data files at start, with defaults for what a hand-edited settings file lacks.
+#include "structs_classes/data_files.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "platform/files.h"
+#include "static_classes/static_data.h"
+
+namespace kestrune {
+
+namespace {
+
+using json::Json;
+
+bool is_bool(const Json& v) {
+    return v.is_boolean();
+}
+bool is_string(const Json& v) {
+    return v.is_string();
+}
+
+std::function<bool(const Json&)> integer_in(int low, int high) {
+    return [=](const Json& v) {
+        if (!v.is_number_integer()) return false;
+        if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<unsigned>(high);
+        const auto n = v.get<std::int64_t>();
+        return n >= low && n <= high;
+    };
+}
+
+bool is_source_list(const Json& v) {
+    if (!v.is_object()) return false;
+    for (const auto& [label, address] : v.items())
+        if (!address.is_string()) return false;
+    return true;
+}
+
+struct KeyRule {
+    std::string_view key;
+    std::function<bool(const Json&)> valid;
+};
+
+const std::vector<KeyRule>& key_rules() {
+    const GlobalData data;
+    static const std::vector<KeyRule> rules = {
+        {data.sk_clear_when_input(), is_bool},
+        {data.sk_input_filter(), integer_in(0, 7)},
+        {data.sk_input_filter_tex(), is_string},
+        {data.sk_input_filter_mesh(), is_string},
+        {data.sk_output_group(), integer_in(0, 3)},
+        {data.sk_use_cn_name(), is_bool},
+        {data.sk_skip_exist(), is_bool},
+        {data.sk_open_output_dir(), is_bool},
+        {data.sk_finish_exit(), is_bool},
+        {data.sk_make_new_dir(), is_bool},
+        {data.sk_export_all_while_copy(), is_bool},
+        {data.sk_local_data(), is_source_list},
+    };
+    return rules;
+}
+
+// The default of a key; the import filters follow the given import position.
+Json default_for(std::string_view key, int input_filter) {
+    const GlobalData data;
+    if (key == data.sk_input_filter_tex()) return GlobalData::tex_import_pattern(input_filter);
+    if (key == data.sk_input_filter_mesh()) return GlobalData::mesh_import_pattern(input_filter);
+    if (key == data.sk_input_filter() || key == data.sk_output_group()) return 0;
+    if (key == data.sk_local_data()) return Json::object();
+    return key == data.sk_open_output_dir();  // every check box is clear but "open the folder"
+}
+
+}  // namespace
+
+fs::path assets_dir(const fs::path& work_path) {
+    return work_path / "core" / "assets";
+}
+fs::path names_file(const fs::path& work_path) {
+    return assets_dir(work_path) / "names.json";
+}
+fs::path setting_file(const fs::path& work_path) {
+    return assets_dir(work_path) / "setting.json";
+}
+
+DataFileError::DataFileError(fs::path file, std::string reason)
+    : IoError(reason), file_(std::move(file)), reason_(std::move(reason)) {}
+
+Json default_settings() {
+    Json map = Json::object();
+    for (const auto& rule : key_rules()) map[std::string(rule.key)] = default_for(rule.key, 0);
+    return map;
+}
+
+Json normalise_settings(Json map, std::vector<std::string>& warnings) {
+    const GlobalData data;
+    auto repair = [&](const KeyRule& rule, int input_filter) {
+        const std::string key(rule.key);
+        auto it = map.find(key);
+        if (it == map.end()) {
+            map[key] = default_for(rule.key, input_filter);
+            warnings.push_back("setting \"" + key + "\" is missing; using the default " +
+                               json::to_compact(map[key]));
+        } else if (!rule.valid(*it)) {
+            *it = default_for(rule.key, input_filter);
+            warnings.push_back("setting \"" + key + "\" has a value of the wrong type or range; " +
+                               "using the default " + json::to_compact(*it));
+        }
+    };
+    // The import filter position first: the derived filters follow it.
+    const std::string filter_key(data.sk_input_filter());
+    const auto& rules = key_rules();
+    const auto filter_rule = std::find_if(rules.begin(), rules.end(),
+                                          [&](const KeyRule& r) { return r.key == filter_key; });
+    const bool had_filter = map.contains(filter_key);
+    if (had_filter) repair(*filter_rule, 0);
+    const int input_filter = had_filter ? map[filter_key].get<int>() : 0;
+    for (const auto& rule : rules) repair(rule, input_filter);
+    return map;
+}
+
+NamesTable load_names(const fs::path& file) {
+    try {
+        return NamesTable::from_json(json::read_file(file), files::to_utf8(file));
+    } catch (const Error& e) {
+        throw DataFileError(file, e.what());
+    }
+}
+
+Json load_settings(const fs::path& file, std::vector<std::string>& warnings) {
+    Json map;
+    try {
+        map = json::read_file(file);
+    } catch (const Error& e) {
+        throw DataFileError(file, e.what());
+    }
+    if (!map.is_object())
+        throw DataFileError(file, files::to_utf8(file) + ": the settings must be a JSON object");
+    return normalise_settings(std::move(map), warnings);
+}
+
+StartData load_start_data(const fs::path& work_path) {
+    StartData data;
+    data.names = load_names(names_file(work_path));
+    data.setting_info = load_settings(setting_file(work_path), data.warnings);
+    return data;
+}
+
+}  // namespace kestrune

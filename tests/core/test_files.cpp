@@ -1,0 +1,163 @@
+// Atomic writes, whole-file reads, safe path components and stem/extension splitting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kestrune-files-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            names.push_back(files::to_utf8(e.path().filename()));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FilesTest, WriteAtomicReplacesTheWholeTarget) {
+    const fs::path target = dir_ / "names.json";
+    files::write_atomic(target, std::string_view("a much longer first content"));
+    files::write_atomic(target, std::string_view("short"));
+    EXPECT_EQ(files::read_file(target), "short");
+    EXPECT_EQ(listing(), std::vector<std::string>{"names.json"});
+}
+
+TEST_F(FilesTest, BytesRoundTripUnchanged) {
+    const std::vector<std::uint8_t> bytes{0x89, 'P', 0, '\r', '\n', 0x1a, '\n', 0xff};
+    files::write_atomic(dir_ / "b.png", bytes);
+    EXPECT_EQ(files::read_file(dir_ / "b.png"), std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(FilesTest, WriteAtomicFailsCleanly) {
+    fs::create_directory(dir_ / "occupied");
+    { std::ofstream(dir_ / "plain") << "keep"; }
+    struct Case {
+        const char* what;
+        fs::path target;
+    };
+    const Case cases[] = {
+        {"target is a directory", dir_ / "occupied"},
+        {"parent is a regular file", dir_ / "plain" / "x.json"},
+        {"parent is missing", dir_ / "missing" / "x.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = listing();
+        try {
+            files::write_atomic(c.target, std::string_view("data"));
+            ADD_FAILURE() << "no IoError";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(files::to_utf8(c.target)), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(listing(), before);
+        EXPECT_TRUE(fs::is_empty(dir_ / "occupied"));
+        EXPECT_EQ(files::read_file(dir_ / "plain"), "keep");
+    }
+}
+
+// Writers racing on one target must each put down a whole file: the survivor is one of the
+// contents, never a mix, and no temporary is left behind.
+TEST_F(FilesTest, ConcurrentWritersNeverMix) {
+    const fs::path target = dir_ / "shared.json";
+    std::vector<std::string> contents;
+    for (char c = 'a'; c < 'e'; ++c) contents.emplace_back(100000, c);
+    std::vector<std::string> errors(contents.size());
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < contents.size(); ++k) {
+        threads.emplace_back([&, k] {
+            try {
+                for (int i = 0; i < 20; ++i) files::write_atomic(target, contents[k]);
+            } catch (const std::exception& e) {
+                errors[k] = e.what();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& e : errors) EXPECT_EQ(e, "");
+    const std::string result = files::read_file(target);
+    EXPECT_NE(std::find(contents.begin(), contents.end(), result), contents.end());
+    EXPECT_EQ(listing(), std::vector<std::string>{"shared.json"});
+}
+
+TEST_F(FilesTest, ReadFileFailsWithPath) {
+    fs::create_directory(dir_ / "folder");
+    for (const fs::path& p : {dir_ / "missing.json", dir_ / "folder"}) {
+        SCOPED_TRACE(p.string());
+        try {
+            files::read_file(p);
+            ADD_FAILURE() << "no IoError";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("cannot read " + files::to_utf8(p) + ": ", 0), 0u)
+                << e.what();
+        }
+    }
+}
+
+TEST_F(FilesTest, ChineseNameRoundTrips) {
+    const std::string name = "皮肤_圣诞.png";
+    const fs::path p = files::from_utf8(name);
+    EXPECT_EQ(files::to_utf8(p), name);
+    files::write_atomic(dir_ / p, std::string_view("x"));
+    EXPECT_EQ(files::read_file(dir_ / p), "x");
+    EXPECT_EQ(listing(), std::vector<std::string>{name});
+}
+
+TEST(FilesSafeComponent, ReplacesWhatCouldLeaveTheFolder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a/b", "a-b"},          {"..\\..\\evil", "..-..-evil"},
+        {":*?\"<>|", "-------"}, {std::string("t\tn\nz\0e\x1f\x7f", 9), "t-n-z-e--"},
+        {"皮肤·改", "皮肤·改"},  {"...", "..."},
+        {".hidden", ".hidden"},  {"a b.png", "a b.png"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(files::safe_component(in), out) << in;
+}
+
+TEST(FilesSafeComponent, RefusesNamesThatAreNoFile) {
+    for (const char* name : {"", ".", ".."}) {
+        EXPECT_THROW(files::safe_component(name), ValueError) << name;
+    }
+}
+
+TEST(FilesSplitExt, LastDotUnlessOnlyDotsBeforeIt) {
+    struct Case {
+        const char* name;
+        const char* stem;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"a.png", "a", ".png"},       {"..png", "..png", ""}, {".png", ".png", ""},
+        {"a.b.obj", "a.b", ".obj"},   {"noext", "noext", ""}, {"a.", "a", "."},
+        {"皮肤.png", "皮肤", ".png"}, {"...", "...", ""},     {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto [stem, ext] = files::split_ext(c.name);
+        EXPECT_EQ(stem, c.stem) << c.name;
+        EXPECT_EQ(ext, c.ext) << c.name;
+    }
+}
+
+}  // namespace

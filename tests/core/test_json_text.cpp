@@ -1,0 +1,170 @@
+// The two JSON text forms (exact layout, pure ASCII escapes, numbers) and reading JSON back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/json_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrune::json::Json;
+using namespace kestrune;
+
+TEST(JsonText, ChineseIsEscapedInBothForms) {
+    Json names = Json::object();
+    names["skin"] = "皮肤";
+    EXPECT_EQ(json::to_indented(names), "{\n    \"skin\": \"\\u76ae\\u80a4\"\n}");
+    EXPECT_EQ(json::to_compact(names), "{\"skin\": \"\\u76ae\\u80a4\"}");
+}
+
+TEST(JsonText, KeepsMemberOrder) {
+    Json j = Json::object();
+    j["z"] = 1;
+    j["a"] = 2;
+    EXPECT_EQ(json::to_compact(j), "{\"z\": 1, \"a\": 2}");
+    EXPECT_EQ(json::to_indented(j), "{\n    \"z\": 1,\n    \"a\": 2\n}");
+}
+
+TEST(JsonText, Layout) {
+    struct Case {
+        Json value;
+        const char* indented;
+        const char* compact;
+    };
+    const Case cases[] = {
+        {Json::object(), "{}", "{}"},
+        {Json::array(), "[]", "[]"},
+        {Json::parse(R"({"local_data": {}, "list": []})"),
+         "{\n    \"local_data\": {},\n    \"list\": []\n}", "{\"local_data\": {}, \"list\": []}"},
+        {Json::parse(R"({"a": 1, "b": [true, {"c": null, "d": "x"}], "e": {"f": [2]}})"),
+         "{\n"
+         "    \"a\": 1,\n"
+         "    \"b\": [\n"
+         "        true,\n"
+         "        {\n"
+         "            \"c\": null,\n"
+         "            \"d\": \"x\"\n"
+         "        }\n"
+         "    ],\n"
+         "    \"e\": {\n"
+         "        \"f\": [\n"
+         "            2\n"
+         "        ]\n"
+         "    }\n"
+         "}",
+         "{\"a\": 1, \"b\": [true, {\"c\": null, \"d\": \"x\"}], \"e\": {\"f\": [2]}}"},
+        {Json::parse("[[], [false]]"), "[\n    [],\n    [\n        false\n    ]\n]",
+         "[[], [false]]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json::to_indented(c.value), c.indented);
+        EXPECT_EQ(json::to_compact(c.value), c.compact);
+    }
+}
+
+TEST(JsonText, StringEscapes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"q\"b\\s/", R"("q\"b\\s/")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
+        {"é\xEF\xBB\xBF", R"("\u00e9\ufeff")"},
+        {"😀", R"("\ud83d\ude00")"},
+        {"\xF4\x8F\xBF\xBF", R"("\udbff\udfff")"},  // U+10FFFF, the last code point
+        // Ill-formed UTF-8: each broken piece becomes one U+FFFD, the text around it survives.
+        {"a\xFF"
+         "b",
+         R"("a\ufffdb")"},
+        {"\xE7\x9A"
+         "x",
+         R"("\ufffdx")"},                                       // truncated sequence
+        {"\xC0\xAF", R"("\ufffd\ufffd")"},                      // overlong slash
+        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},            // encoded surrogate
+        {"\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // beyond U+10FFFF
+        {"\xE7\x9A\xAE", R"("\u76ae")"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(json::to_compact(Json(in)), out) << in;
+        EXPECT_EQ(json::to_indented(Json(in)), out) << in;
+    }
+    // Keys go through the same escaping.
+    EXPECT_EQ(json::to_compact(Json{{"肤\n", 1}}), R"({"\u80a4\n": 1})");
+}
+
+TEST(JsonText, Numbers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<Json, std::string> cases[] = {
+        {Json(42), "42"},
+        {Json(-7), "-7"},
+        {Json(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {Json(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
+        {Json(0.1), "0.1"},
+        {Json(-2.5), "-2.5"},
+        {Json(3.0), "3.0"},
+        {Json(1e300), "1e+300"},
+        {Json(nan), "null"},
+        {Json(-inf), "null"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(json::to_compact(value), text);
+}
+
+TEST(JsonText, RoundTripsThroughBothForms) {
+    const Json values[] = {
+        Json::object(),
+        Json::array(),
+        Json(nullptr),
+        Json("皮肤 😀 \"q\" \\ \t\x01"),
+        Json(0.1 + 0.2),
+        Json(-1e-300),
+        Json(std::numeric_limits<std::uint64_t>::max()),
+        Json::parse(R"({"z": {"y": [1, -2, 3.25, "é", {}], "x": []}, "a": false, "": ""})"),
+    };
+    for (const auto& v : values) {
+        EXPECT_EQ(json::parse(json::to_indented(v), "indented"), v) << v.dump();
+        EXPECT_EQ(json::parse(json::to_compact(v), "compact"), v) << v.dump();
+    }
+}
+
+class JsonFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            fs::temp_directory_path() / ("kestrune-json-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(JsonFileTest, ParseErrorNamesTheFileAndPlace) {
+    const fs::path path = dir_ / "setting.json";
+    files::write_atomic(path, std::string_view("{\n    \"a\": 1,\n    oops\n}"));
+    try {
+        json::read_file(path);
+        FAIL() << "no ValueError";
+    } catch (const ValueError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(files::to_utf8(path)), std::string::npos) << message;
+        EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+    }
+    EXPECT_THROW(json::read_file(dir_ / "missing.json"), IoError);
+}
+
+TEST_F(JsonFileTest, WritesExactlyTheTextForm) {
+    const Json names = Json::parse(R"({"a": "皮肤", "b": ""})");
+    const fs::path path = dir_ / "names.json";
+    json::write_indented(path, names);
+    EXPECT_EQ(files::read_file(path), json::to_indented(names));
+    EXPECT_EQ(json::read_file(path), names);
+    json::write_compact(path, names);
+    EXPECT_EQ(files::read_file(path), R"({"a": "\u76ae\u80a4", "b": ""})");
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// PNG reading and writing: every format round-trips, files at other bit depths and interlaced
+// files read as their 8-bit equivalent, and broken files fail with an IoError naming them.
+// libspng's own RGBA8 decoding serves as the reference for what a file looks like.
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/image.h"
+#include "platform/png_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+using Bytes = std::vector<std::uint8_t>;
+
+Image make(int w, int h, PixelFormat format, const Bytes& samples, std::vector<Rgba> palette = {},
+           std::optional<ColourKey> key = {}) {
+    Image image(w, h, format);
+    EXPECT_EQ(samples.size(), image.bytes().size());
+    std::copy(samples.begin(), samples.end(), image.data());
+    image.set_palette(std::move(palette));
+    image.set_colour_key(key);
+    return image;
+}
+
+Bytes rgba_of(const Image& image) {
+    const auto bytes = image.to_rgba().rgba_bytes();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// What libspng itself makes of a file as 8-bit RGBA with tRNS applied.
+Bytes reference_rgba(const Bytes& png) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, png.data(), png.size());
+    std::size_t size = 0;
+    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+    Bytes out(size);
+    const int err = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    spng_ctx_free(ctx);
+    EXPECT_EQ(err, 0) << spng_strerror(err);
+    return out;
+}
+
+// A PNG written sample for sample as given (16-bit samples big-endian, small depths packed),
+// for the files our own writer never makes.
+struct RawPng {
+    std::uint32_t w = 1, h = 1;
+    std::uint8_t colour_type = SPNG_COLOR_TYPE_GRAYSCALE;
+    std::uint8_t depth = 8;
+    bool interlaced = false;
+    Bytes samples;
+    std::vector<Rgba> palette;  // alpha below 255 goes into tRNS
+    std::optional<std::array<std::uint16_t, 3>> key;
+};
+
+Bytes encode_raw(const RawPng& p) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{
+        p.w, p.h, p.depth, p.colour_type, 0, 0, static_cast<std::uint8_t>(p.interlaced ? 1 : 0)};
+    EXPECT_EQ(spng_set_ihdr(ctx, &ihdr), 0);
+    spng_trns trns{};
+    if (!p.palette.empty()) {
+        spng_plte plte{};
+        plte.n_entries = static_cast<std::uint32_t>(p.palette.size());
+        for (std::size_t i = 0; i < p.palette.size(); ++i) {
+            const Rgba& e = p.palette[i];
+            plte.entries[i] = spng_plte_entry{e.r, e.g, e.b, 255};
+            trns.type3_alpha[i] = e.a;
+            if (e.a != 255) trns.n_type3_entries = static_cast<std::uint32_t>(i + 1);
+        }
+        spng_set_plte(ctx, &plte);
+        if (trns.n_type3_entries > 0) spng_set_trns(ctx, &trns);
+    }
+    if (p.key) {
+        trns.gray = trns.red = (*p.key)[0];
+        trns.green = (*p.key)[1];
+        trns.blue = (*p.key)[2];
+        spng_set_trns(ctx, &trns);
+    }
+    int err = spng_encode_image(ctx, p.samples.data(), p.samples.size(), SPNG_FMT_RAW,
+                                SPNG_ENCODE_FINALIZE);
+    EXPECT_EQ(err, 0) << spng_strerror(err);
+    std::size_t length = 0;
+    auto* buffer = static_cast<std::uint8_t*>(spng_get_png_buffer(ctx, &length, &err));
+    Bytes png(buffer, buffer + length);
+    std::free(buffer);
+    spng_ctx_free(ctx);
+    return png;
+}
+
+// Packs one index or gray value per pixel into rows of `depth` bits, high bits first.
+Bytes pack(const Bytes& values, int w, int h, int depth) {
+    const int stride = (w * depth + 7) / 8;
+    Bytes out(static_cast<std::size_t>(stride * h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int bit = x * depth;
+            out[y * stride + bit / 8] |= values[y * w + x] << (8 - depth - bit % 8);
+        }
+    }
+    return out;
+}
+
+Bytes pattern(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<std::uint8_t>(rng());
+    return out;
+}
+
+Bytes high_bytes(const Bytes& samples16) {
+    Bytes out;
+    for (std::size_t i = 0; i < samples16.size(); i += 2) out.push_back(samples16[i]);
+    return out;
+}
+
+TEST(PngRoundTrip, EveryFormatReadsBackAsWritten) {
+    const std::vector<Rgba> palette = {{255, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255}};
+    const std::vector<Image> images = {
+        make(3, 2, PixelFormat::Gray, {0, 1, 127, 128, 254, 255}),
+        make(3, 1, PixelFormat::Gray, {5, 200, 201}, {}, ColourKey{200, 0, 0}),
+        make(2, 2, PixelFormat::GrayAlpha, {1, 0, 2, 255, 3, 128, 4, 7}),
+        make(2, 1, PixelFormat::RGB, {1, 2, 3, 250, 251, 252}),
+        make(2, 1, PixelFormat::RGB, {1, 2, 3, 4, 5, 6}, {}, ColourKey{4, 5, 6}),
+        make(5, 3, PixelFormat::RGBA, pattern(60, 1)),
+        make(3, 2, PixelFormat::Palette, {0, 1, 2, 2, 1, 0}, palette),
+        make(2, 1, PixelFormat::Palette, {1, 0}, {{9, 8, 7, 255}, {6, 5, 4, 255}}),
+        make(1, 1, PixelFormat::Palette, {0}, {{9, 8, 7, 0}}),
+        make(1, 1, PixelFormat::RGBA, {0, 0, 0, 0}),
+    };
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "image " << i);
+        const Bytes png = encode_png(images[i]);
+        const Image back = decode_png(png, "round trip");
+        EXPECT_EQ(back, images[i]);
+        EXPECT_EQ(rgba_of(back), reference_rgba(png));
+    }
+}
+
+TEST(PngRead, OtherDepthsAndInterlacedFiles) {
+    struct Case {
+        const char* name;
+        RawPng png;
+        Image expected;
+    };
+    using enum PixelFormat;
+    const std::vector<Rgba> four = {{1, 1, 1, 0}, {2, 2, 2, 100}, {3, 3, 3, 255}, {4, 4, 4, 255}};
+    const Bytes rgba16 = pattern(7 * 5 * 8, 2);
+    const Bytes gray16 = pattern(5 * 3 * 2, 3);
+    const Bytes rgba8 = pattern(7 * 5 * 4, 4);
+    Bytes indices(7 * 5);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = (i * 7 + i / 7) % 4;
+    Bytes ones(9 * 9);
+    for (std::size_t i = 0; i < ones.size(); ++i) ones[i] = (i * i) % 3 == 0;
+
+    const std::vector<Case> cases = {
+        {"gray 1-bit",
+         {8, 1, SPNG_COLOR_TYPE_GRAYSCALE, 1, false, {0b10110001}},
+         make(8, 1, Gray, {255, 0, 255, 255, 0, 0, 0, 255})},
+        {"gray 2-bit with key",
+         {4, 1, SPNG_COLOR_TYPE_GRAYSCALE, 2, false, {0x1B}, {}, {{2, 0, 0}}},
+         make(4, 1, Gray, {0, 85, 170, 255}, {}, ColourKey{170, 0, 0})},
+        {"gray 4-bit, rows padded to a byte",
+         {3, 2, SPNG_COLOR_TYPE_GRAYSCALE, 4, false, {0x0F, 0x70, 0x12, 0x30}},
+         make(3, 2, Gray, {0, 255, 119, 17, 34, 51})},
+        {"gray 16-bit keeps the high byte",
+         {2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 16, false, {0x12, 0xFF, 0xAB, 0x00}},
+         make(2, 1, Gray, {0x12, 0xAB})},
+        {"gray 16-bit key applied at full depth",
+         {2,
+          1,
+          SPNG_COLOR_TYPE_GRAYSCALE,
+          16,
+          false,
+          {0x12, 0xFF, 0x12, 0x34},
+          {},
+          {{0x12FF, 0, 0}}},
+         make(2, 1, GrayAlpha, {0x12, 0, 0x12, 255})},
+        {"gray alpha 16-bit",
+         {1, 1, SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 16, false, {0xAB, 0xCD, 0x80, 0x01}},
+         make(1, 1, GrayAlpha, {0xAB, 0x80})},
+        {"rgb 16-bit",
+         {1, 1, SPNG_COLOR_TYPE_TRUECOLOR, 16, false, {1, 2, 3, 4, 5, 6}},
+         make(1, 1, RGB, {1, 3, 5})},
+        {"rgb 16-bit key applied at full depth",
+         {2,
+          1,
+          SPNG_COLOR_TYPE_TRUECOLOR,
+          16,
+          false,
+          {0, 1, 0, 2, 0, 3, 0, 1, 0, 2, 0, 4},
+          {},
+          {{1, 2, 3}}},
+         make(2, 1, RGBA, {0, 0, 0, 0, 0, 0, 0, 255})},
+        {"rgb 8-bit key kept",
+         {2, 1, SPNG_COLOR_TYPE_TRUECOLOR, 8, false, {1, 2, 3, 9, 9, 9}, {}, {{9, 9, 9}}},
+         make(2, 1, RGB, {1, 2, 3, 9, 9, 9}, {}, ColourKey{9, 9, 9})},
+        {"rgba 16-bit",
+         {1, 1, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, false, {0xFE, 1, 0x7F, 2, 1, 3, 0x80, 4}},
+         make(1, 1, RGBA, {0xFE, 0x7F, 0x01, 0x80})},
+        {"palette 1-bit, two rows",
+         {9,
+          2,
+          SPNG_COLOR_TYPE_INDEXED,
+          1,
+          false,
+          {0x80, 0x80, 0x7F, 0x00},
+          {{255, 0, 0, 0}, {0, 0, 255, 255}}},
+         make(9, 2, Palette, {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0},
+              {{255, 0, 0, 0}, {0, 0, 255, 255}})},
+        {"palette 2-bit",
+         {5, 1, SPNG_COLOR_TYPE_INDEXED, 2, false, {0b00011011, 0b01000000}, four},
+         make(5, 1, Palette, {0, 1, 2, 3, 1}, four)},
+        {"palette 4-bit",
+         {3, 1, SPNG_COLOR_TYPE_INDEXED, 4, false, {0x23, 0x10}, four},
+         make(3, 1, Palette, {2, 3, 1}, four)},
+        {"interlaced rgba",
+         {7, 5, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, true, rgba8},
+         make(7, 5, RGBA, rgba8)},
+        {"interlaced rgba 16-bit",
+         {7, 5, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, true, rgba16},
+         make(7, 5, RGBA, high_bytes(rgba16))},
+        {"interlaced gray 16-bit",
+         {5, 3, SPNG_COLOR_TYPE_GRAYSCALE, 16, true, gray16},
+         make(5, 3, Gray, high_bytes(gray16))},
+        {"interlaced palette 2-bit",
+         {7, 5, SPNG_COLOR_TYPE_INDEXED, 2, true, pack(indices, 7, 5, 2), four},
+         make(7, 5, Palette, indices, four)},
+        {"interlaced gray 1-bit",
+         {9, 9, SPNG_COLOR_TYPE_GRAYSCALE, 1, true, pack(ones, 9, 9, 1)},
+         [&] {
+             Bytes scaled(ones);
+             for (auto& v : scaled) v = v ? 255 : 0;
+             return make(9, 9, Gray, scaled);
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes png = encode_raw(c.png);
+        const Image image = decode_png(png, c.name);
+        EXPECT_EQ(image, c.expected);
+        EXPECT_EQ(rgba_of(image), reference_rgba(png));
+    }
+}
+
+class PngFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            fs::temp_directory_path() / ("kestrune-png-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path put(const std::string& name, const Bytes& bytes) {
+        const fs::path path = dir_ / files::from_utf8(name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PngFiles, WrittenFileReadsBack) {
+    const Image image = make(4, 3, PixelFormat::RGBA, pattern(48, 5));
+    const fs::path path = dir_ / files::from_utf8("立绘.png");
+    write_png(path, Image::filled(9, 9, Rgba{1, 2, 3, 4}));
+    write_png(path, image);
+    EXPECT_EQ(read_png(path), image);
+}
+
+TEST_F(PngFiles, EmptyImageIsNotWritten) {
+    const fs::path path = dir_ / "empty.png";
+    EXPECT_THROW(write_png(path, Image(0, 5, PixelFormat::RGBA)), ValueError);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
+    const Bytes good = encode_png(make(16, 16, PixelFormat::RGBA, pattern(1024, 6)));
+    const auto idat =
+        std::search(good.begin(), good.end(), std::begin("IDAT"), std::begin("IDAT") + 4) -
+        good.begin();
+    Bytes bad_idat = good;
+    bad_idat[idat + 10] ^= 0x40;
+    Bytes bad_ihdr = good;
+    bad_ihdr[8 + 8 + 3] ^= 0x01;  // low byte of the width
+    Bytes wrong_signature = good;
+    wrong_signature[1] = 'Q';
+
+    struct Case {
+        std::string name;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"empty.png", {}},
+        {"random.png", pattern(1000, 7)},
+        {"text.png", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}},
+        {"破损.png", Bytes(good.begin(), good.begin() + good.size() / 2)},
+        {"signature only.png", Bytes(good.begin(), good.begin() + 8)},
+        {"no end.png", Bytes(good.begin(), good.end() - 12)},
+        {"idat crc.png", bad_idat},
+        {"ihdr crc.png", bad_ihdr},
+        {"signature.png", wrong_signature},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = put(c.name, c.bytes);
+        try {
+            read_png(path);
+            ADD_FAILURE() << "read without failure";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(files::to_utf8(path)), std::string::npos)
+                << e.what();
+        }
+    }
+
+    const fs::path missing = dir_ / "missing.png";
+    try {
+        read_png(missing);
+        ADD_FAILURE() << "read a missing file";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(files::to_utf8(missing)), std::string::npos);
+    }
+}
+
+TEST(PngRead, ImagesBeyondTheSizeLimitAreRefused) {
+    for (const auto& [w, h] : {std::pair{16385u, 1u}, std::pair{1u, 16385u}}) {
+        RawPng raw{w, h, SPNG_COLOR_TYPE_GRAYSCALE, 1};
+        raw.samples.assign(std::size_t{(w + 7) / 8} * h, 0);
+        const Bytes png = encode_raw(raw);
+        try {
+            decode_png(png, "huge.png");
+            ADD_FAILURE() << "decoded " << w << "x" << h;
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find("huge.png"), std::string::npos) << e.what();
+        }
+    }
+    RawPng edge{16384, 1, SPNG_COLOR_TYPE_GRAYSCALE, 1};
+    edge.samples.assign(16384 / 8, 0xFF);
+    EXPECT_EQ(decode_png(encode_raw(edge), "edge").width(), 16384);
+}
+
+}  // namespace
