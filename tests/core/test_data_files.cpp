@@ -1,7 +1,6 @@
 // The data files at start: the shipped defaults, and the repairs a hand-edited settings file gets.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/files.h"
@@ -14,10 +13,7 @@ namespace {
 using json::Json;
 namespace fs = std::filesystem;
 
-fs::path source_dir() {
-    const char* dir = std::getenv("KESTRUNE_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
+fs::path source_dir() { return KESTRUNE_SOURCE_DIR; }
 
 std::vector<std::string> keys_of(const Json& map) {
     std::vector<std::string> keys;

@@ -23,8 +23,8 @@ Image make(int w, int h, PixelFormat format, Bytes samples) {
 }
 
 Bytes rgba_of(const Image& image) {
-    const auto bytes = image.to_rgba().rgba_bytes();
-    return Bytes(bytes.begin(), bytes.end());
+    const Image rgba = image.to_rgba();
+    return Bytes(rgba.rgba_bytes().begin(), rgba.rgba_bytes().end());
 }
 
 // Every pixel differs from every other, and a few are fully transparent.

@@ -35,8 +35,8 @@ Image make(int w, int h, PixelFormat format, const Bytes& samples, std::vector<R
 }
 
 Bytes rgba_of(const Image& image) {
-    const auto bytes = image.to_rgba().rgba_bytes();
-    return Bytes(bytes.begin(), bytes.end());
+    const Image rgba = image.to_rgba();
+    return Bytes(rgba.rgba_bytes().begin(), rgba.rgba_bytes().end());
 }
 
 // What libspng itself makes of a file as 8-bit RGBA with tRNS applied.
@@ -55,10 +55,22 @@ Bytes reference_rgba(const Bytes& png) {
 // A PNG written sample for sample as given (16-bit samples big-endian, small depths packed),
 // for the files our own writer never makes.
 struct RawPng {
-    std::uint32_t w = 1, h = 1;
-    std::uint8_t colour_type = SPNG_COLOR_TYPE_GRAYSCALE;
-    std::uint8_t depth = 8;
-    bool interlaced = false;
+    RawPng(std::uint32_t w, std::uint32_t h, std::uint8_t colour_type, std::uint8_t depth,
+           bool interlaced = false, Bytes samples = {}, std::vector<Rgba> palette = {},
+           std::optional<std::array<std::uint16_t, 3>> key = {})
+        : w(w),
+          h(h),
+          colour_type(colour_type),
+          depth(depth),
+          interlaced(interlaced),
+          samples(std::move(samples)),
+          palette(std::move(palette)),
+          key(key) {}
+
+    std::uint32_t w, h;
+    std::uint8_t colour_type;
+    std::uint8_t depth;
+    bool interlaced;
     Bytes samples;
     std::vector<Rgba> palette;  // alpha below 255 goes into tRNS
     std::optional<std::array<std::uint16_t, 3>> key;
@@ -311,7 +323,7 @@ TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
         {"text.png", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}},
         {"破损.png", Bytes(good.begin(), good.begin() + good.size() / 2)},
         {"signature only.png", Bytes(good.begin(), good.begin() + 8)},
-        {"no end.png", Bytes(good.begin(), good.end() - 12)},
+        {"cut in the last chunk.png", Bytes(good.begin(), good.end() - 20)},
         {"idat crc.png", bad_idat},
         {"ihdr crc.png", bad_ihdr},
         {"signature.png", wrong_signature},
@@ -327,6 +339,10 @@ TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
                 << e.what();
         }
     }
+
+    // Only the end marker missing: every pixel is there, so the file still reads.
+    EXPECT_EQ(read_png(put("no end.png", Bytes(good.begin(), good.end() - 12))),
+              decode_png(good, "good"));
 
     const fs::path missing = dir_ / "missing.png";
     try {

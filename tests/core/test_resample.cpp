@@ -101,21 +101,28 @@ TEST(ResampleLanczos, ColourDoesNotBleedFromTransparentPixels) {
                 EXPECT_EQ(p, (Rgba{255, 0, 0, p.a})) << "at " << x << "," << y;
             }
         }
-        if (w >= 7) EXPECT_GT(partial, 0) << "no partly transparent pixel was checked";
+        if (w >= 7) {
+            EXPECT_GT(partial, 0) << "no partly transparent pixel was checked";
+        }
     }
 }
 
 TEST(ResampleLanczos, ShrinkingAveragesFineDetail) {
-    // One-pixel stripes: a point-sampling filter would alias them into dark and light bands.
+    // One-pixel stripes average 127.5; a kernel not widened for shrinking would alias them into
+    // dark and light bands. Near the border the cut-off kernel leans a little to one side.
     Image src(64, 8, PixelFormat::Gray);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 64; ++x) src.row(y)[x] = x % 2 ? 255 : 0;
     }
-    for (int w : {16, 13, 7}) {
+    for (int w : {16, 13, 8, 7}) {
+        SCOPED_TRACE(::testing::Message() << "width " << w);
         const Image out = resize_lanczos(src, w, 2);
+        const double scale = 64.0 / w;
         for (int x = 0; x < w; ++x) {
+            const double centre = (x + 0.5) * scale - 0.5;
+            const bool inside = centre - 3 * scale >= 0 && centre + 3 * scale <= 63;
             const Rgba p = pixel(out, x, 1);
-            EXPECT_NEAR(p.r, 128, 8) << "width " << w << " at " << x;
+            EXPECT_NEAR(p.r, 127.5, inside ? 1 : 16) << "at " << x;
             EXPECT_EQ(p.a, 255);
         }
     }

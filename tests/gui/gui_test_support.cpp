@@ -1,7 +1,6 @@
 // Shared pieces of the GUI tests.
 #include "gui_test_support.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -31,10 +30,7 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
     return true;
 }
 
-fs::path source_dir() {
-    const char* dir = std::getenv("KESTRUNE_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
-}
+fs::path source_dir() { return KESTRUNE_SOURCE_DIR; }
 
 TempWorkPath::TempWorkPath() {
     std::random_device random;

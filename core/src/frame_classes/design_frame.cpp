@@ -5,6 +5,8 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "static_classes/static_data.h"
+
 namespace kestrune::design {
 
 namespace {
@@ -74,14 +76,11 @@ wxPanel* MainFrame::build_left_panel() {
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
-    const wxString filter_entries[] = {
-        wxString::FromUTF8("全部"),        wxString::FromUTF8("仅原始立绘"),
-        wxString::FromUTF8("仅皮肤立绘"),  wxString::FromUTF8("仅改造立绘"),
-        wxString::FromUTF8("仅婚纱立绘"),  wxString::FromUTF8("仅幼女化立绘"),
-        wxString::FromUTF8("仅μ兵装立绘"), wxString::FromUTF8("其他立绘")};
-    m_choice_filter =
-        new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(filter_entries),
-                     filter_entries, 0, wxDefaultValidator, wxS("m_choice_filter"));
+    wxArrayString filter_entries;
+    for (const auto entry : GlobalData::filter_choices())
+        filter_entries.Add(wxString::FromUTF8(entry.data(), entry.size()));
+    m_choice_filter = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   filter_entries, 0, wxDefaultValidator, wxS("m_choice_filter"));
     m_choice_filter->SetSelection(0);
     filters->Add(m_choice_filter, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     filters->Add(vertical_line(panel), 0, wxALL | wxEXPAND, border);
