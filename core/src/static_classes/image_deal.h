@@ -1,0 +1,119 @@
+// ImageWork: the stateless image operations — restoring a painting from its mesh and texture,
+// fitting a picture into a view, and cutting sprites out with an atlas text.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// One face: three 1-based indexes, each selecting a vertex and a texture coordinate alike.
+struct Face {
+    int a = 0, b = 0, c = 0;
+    bool operator==(const Face&) const = default;
+};
+
+// The three lists read from a mesh.
+struct MeshLists {
+    std::vector<Point> draw_pic;  // vertices (x, y), minus signs dropped
+    std::vector<Point> tex_pos;   // texture coordinates as texture pixels
+    std::vector<Face> print_pos;  // faces
+};
+
+// One face's cut-out and where its top-left corner goes on the canvas.
+struct MeshPiece {
+    Image cut;
+    int x = 0;
+    int y = 0;
+};
+
+// The mesh pieces of a painting, each cut from the texture only when it is asked for, so no
+// list of all cut-outs is ever held. Holds the (flipped) lists and shares the texture.
+class MeshPieces {
+  public:
+    MeshPieces() = default;
+    MeshPieces(std::vector<Point> flipped_draw_pic, std::vector<Point> tex_pos,
+               std::vector<Face> print_pos, std::shared_ptr<const Image> texture);
+
+    std::size_t size() const { return faces_.size(); }
+    // The piece of face i (0-based, in file order); a face index of 0 or past the end of either
+    // list is an IndexError naming the face.
+    MeshPiece piece(std::size_t i) const;
+
+  private:
+    std::vector<Point> draw_pic_;
+    std::vector<Point> tex_pos_;
+    std::vector<Face> faces_;
+    std::shared_ptr<const Image> texture_;
+};
+
+// The result of spilt_only: the pieces and the empty canvas, or, when forced, the texture
+// itself in `image` and no pieces.
+struct SpiltOnly {
+    MeshPieces pieces;
+    Image image;
+};
+
+// A fitted picture and the picture's size before fitting.
+struct Fitted {
+    Image image;
+    int width = 0;
+    int height = 0;
+};
+
+// Atlas pieces in the order their names first occur.
+using AtlasPieces = std::vector<std::pair<std::string, Image>>;
+
+class ImageWork {
+  public:
+    // ---- restore ----------------------------------------------------------------------------
+
+    // The restored painting; with must_able the texture itself (the mesh is not read).
+    static Image velmora_paint_restore(const fs::path& mesh_path, const fs::path& tex_path,
+                                       bool must_able = false);
+    static SpiltOnly spilt_only(const fs::path& mesh_path, const fs::path& tex_path,
+                                bool must_able = false);
+    static MeshLists file_analyze(int tex_width, int tex_height, const fs::path& mesh_path);
+    // The same from mesh text in memory. ValueError when the text is not valid UTF-8.
+    static MeshLists parse_mesh(std::string_view text, int tex_width, int tex_height);
+    static MeshPieces spilt_texture(const std::vector<Point>& draw_pic,
+                                    const std::vector<Point>& tex_pos,
+                                    const std::vector<Face>& print_pos, int canvas_height,
+                                    std::shared_ptr<const Image> texture);
+    // Restores and writes the painting to `target` (which must end in .png, any case).
+    static void restore_tool_one(const fs::path& mesh_path, const fs::path& tex_path,
+                                 const fs::path& target);
+
+    // Writes an image in the format its extension names; only ".png" (any case) is known,
+    // anything else is a ValueError and nothing is written.
+    static void save_image(const Image& image, const fs::path& target);
+
+    // ---- fitting ----------------------------------------------------------------------------
+
+    static Fitted pic_size_transform(const Image& pic, int width, int height,
+                                     bool is_resize = true);
+    static Fitted pic_transform(const fs::path& path, int width, int height);
+
+    // ---- atlas ------------------------------------------------------------------------------
+
+    static AtlasPieces atlas_split_main(const Image& img, const fs::path& atlas_file);
+    // The same from atlas text in memory. ValueError when the text is not valid UTF-8.
+    static AtlasPieces atlas_split_text(const Image& img, std::string_view text);
+};
+
+}  // namespace kestrune
