@@ -1,0 +1,155 @@
+// Import of dropped files and folder listing.
+#include "static_classes/file_read.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    std::string name;  // what the key comes from (a file name)
+    std::string path;  // what is filed
+};
+
+// A number suffix directly before .png or .obj, removed for the pattern test only.
+const rx::Regex& suffix_before_extension() {
+    static const rx::Regex re(R"(\s#\d+?(?=\.png|\.obj))", {.ignore_case = true});
+    return re;
+}
+
+const rx::Regex& trailing_suffix() {
+    static const rx::Regex re(R"(\s#\d+?$)", {.ignore_case = true});
+    return re;
+}
+
+std::string base_name(const std::string& path) {
+    return files::to_utf8(files::from_utf8(path).filename());
+}
+
+void erase_all(std::string& text, const std::string& what) {
+    if (what.empty()) return;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos))
+        text.erase(pos, what.size());
+}
+
+// Names that are not UTF-8 can be neither shown nor matched; they are left out with a note.
+bool usable(const std::string& text) {
+    if (is_valid_utf8(text)) return true;
+    std::cerr << "Kestrune: skipping a file whose name is not valid UTF-8" << std::endl;
+    return false;
+}
+
+FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWorkList& list,
+                    const FileDealOptions& options) {
+    static const NamesTable no_names;
+    const NamesTable& names = options.names ? *options.names : no_names;
+    const rx::Regex pattern(options.pattern);
+    const bool texture = options.type_set == GlobalData::fi_texture_type();
+    const bool mesh = options.type_set == GlobalData::fi_mesh_type();
+
+    if (options.clear_list) {
+        if (mesh) list.clear_mesh();
+        if (texture) list.clear_tex();
+        count = 0;
+    }
+    if (entries.empty()) return {false, "导入失败，无导入项！"};
+
+    std::vector<const Entry*> kept;
+    for (const auto& entry : entries) {
+        if (!usable(entry.name) || !usable(entry.path)) continue;
+        const std::string tested = suffix_before_extension().replace_all(entry.name, "");
+        if (pattern.matches(tested)) kept.push_back(&entry);
+    }
+    try {
+        for (const Entry* entry : kept) {
+            std::string name = files::split_ext(entry->name).stem;
+            erase_all(name, options.replace_str);
+            name = trailing_suffix().replace_all(name, "");
+            const std::string key = list.append_name(name, names);
+            if (texture) list.set_tex(entry->path, key);
+            if (mesh) list.set_mesh(entry->path, key);
+        }
+    } catch (const TypeError& e) {
+        return {false, std::string("导入失败，发生错误！") + e.what()};
+    } catch (const KeyError& e) {
+        return {false, std::string("导入失败，发生错误！") + e.what()};
+    } catch (const RuntimeFailure& e) {
+        return {false, std::string("导入失败，发生错误！") + e.what()};
+    }
+    if (kept.empty()) return {false, "导入完成，无新增项！"};
+    return {true, "导入成功！ 成功导入" + std::to_string(count + kept.size()) + "个！"};
+}
+
+}  // namespace
+
+FileDealResult FileFilter::file_deal(const std::vector<std::string>& paths, PerWorkList& info_list,
+                                     const FileDealOptions& options) {
+    std::vector<Entry> entries;
+    entries.reserve(paths.size());
+    for (const auto& path : paths) entries.push_back({base_name(path), path});
+    return deal(entries, info_list.size(), info_list, options);
+}
+
+FileDealResult FileFilter::file_deal(const std::vector<std::pair<std::string, std::string>>& map,
+                                     PerWorkList& info_list, const FileDealOptions& options) {
+    std::vector<Entry> entries;
+    entries.reserve(map.size());
+    for (const auto& [name, path] : map) entries.push_back({name, path});
+    return deal(entries, map.size(), info_list, options);
+}
+
+namespace {
+
+void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<fs::path>& visited,
+                 std::vector<std::string>& out) {
+    // A folder reached twice (through a link back up the tree) is listed once.
+    std::error_code error;
+    const fs::path canonical = fs::canonical(dir, error);
+    if (!error && !visited.insert(canonical).second) return;
+
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+
+    std::vector<fs::path> folders;
+    for (const auto& path : entries) {
+        const std::string name = files::to_utf8(path.filename());
+        if (!usable(name)) continue;
+        std::error_code ignored;
+        if (fs::is_regular_file(path, ignored)) {
+            if (!skip.matches(name)) out.push_back(files::to_utf8(path));
+        } else if (fs::is_directory(path, ignored)) {
+            folders.push_back(path);
+        }
+    }
+    for (const auto& folder : folders) list_folder(folder, skip, visited, out);
+}
+
+}  // namespace
+
+std::vector<std::string> FileFilter::all_file(const std::string& dir_name,
+                                              const std::string& skip_type) {
+    const rx::Regex skip(skip_type, {.ignore_case = true});
+    std::set<fs::path> visited;
+    std::vector<std::string> out;
+    try {
+        list_folder(files::from_utf8(dir_name), skip, visited, out);
+    } catch (const fs::filesystem_error& e) {
+        throw IoError("cannot list " + dir_name + ": " + e.code().message());
+    }
+    return out;
+}
+
+}  // namespace kestrune

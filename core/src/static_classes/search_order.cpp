@@ -1,0 +1,52 @@
+// The name search.
+#include "static_classes/search_order.h"
+
+#include <algorithm>
+
+#include "platform/regex.h"
+#include "platform/text.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::string_view special = ".|+*?^$()][\\";
+
+// Length of the UTF-8 sequence that starts with this byte (1 for anything malformed).
+std::size_t sequence_length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+}  // namespace
+
+std::string SearchOrder::pattern_builder(std::string pattern, std::string_view character) {
+    pattern += ".*";
+    if (character.size() == 1 && special.find(character[0]) != std::string_view::npos)
+        pattern += '\\';
+    pattern += character;
+    return pattern;
+}
+
+std::vector<std::size_t> SearchOrder::find(std::string_view text,
+                                           const std::vector<std::string>& strings) {
+    if (!is_valid_utf8(text)) return {};  // nothing typed in a window can be malformed
+    std::string pattern = "^";
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n =
+            std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
+        pattern = pattern_builder(std::move(pattern), text.substr(i, n));
+        i += n;
+    }
+    pattern += ".*$";
+
+    std::vector<std::size_t> positions;
+    const rx::Regex re(pattern, {.ignore_case = true});
+    for (std::size_t i = 0; i < strings.size(); ++i)
+        if (re.matches(strings[i])) positions.push_back(i);
+    return positions;
+}
+
+}  // namespace kestrune

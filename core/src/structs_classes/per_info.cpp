@@ -1,0 +1,245 @@
+// The work item.
+#include "structs_classes/per_info.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+#include "structs_classes/per_work_list.h"
+
+namespace kestrune {
+
+namespace {
+
+bool names_regular_file(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(files::from_utf8(path), ignored);
+}
+
+const char* bool_text(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+PerInfo::PerInfo(std::string name, std::string val, bool has_cn)
+    : BasicInfo(std::move(name), std::move(val)), has_cn(has_cn) {
+    cn_name = val_;
+}
+
+// ---- paths and readiness ---------------------------------------------------------------------
+
+std::string PerInfo::tex_path() const {
+    std::lock_guard lock(mutex_);
+    return tex_path_;
+}
+
+std::string PerInfo::mesh_path() const {
+    std::lock_guard lock(mutex_);
+    return mesh_path_;
+}
+
+void PerInfo::update_readiness_locked() {
+    is_able_work_ = names_regular_file(tex_path_) && names_regular_file(mesh_path_);
+}
+
+void PerInfo::set_tex_path(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    tex_path_ = path;
+    update_readiness_locked();
+}
+
+void PerInfo::set_mesh_path(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    mesh_path_ = path;
+    update_readiness_locked();
+}
+
+bool PerInfo::get_is_able_work() const {
+    std::lock_guard lock(mutex_);
+    return is_able_work_;
+}
+
+bool PerInfo::is_able_work() const {
+    std::lock_guard lock(mutex_);
+    return must_able_ || is_able_work_;
+}
+
+bool PerInfo::is_able() const {
+    const std::string tex = tex_path(), mesh = mesh_path();
+    return names_regular_file(tex) && names_regular_file(mesh);
+}
+
+bool PerInfo::must_able() const {
+    std::lock_guard lock(mutex_);
+    return must_able_;
+}
+
+void PerInfo::set_must_able(bool value) {
+    std::lock_guard lock(mutex_);
+    must_able_ = value;
+}
+
+void PerInfo::transform_able() {
+    std::lock_guard lock(mutex_);
+    must_able_ = !must_able_;
+}
+
+bool PerInfo::is_save_as_cn() const {
+    std::lock_guard lock(mutex_);
+    return is_save_as_cn_;
+}
+
+void PerInfo::set_is_save_as_cn(bool value) {
+    std::lock_guard lock(mutex_);
+    is_save_as_cn_ = value;
+}
+
+std::string PerInfo::save_path() const {
+    std::lock_guard lock(mutex_);
+    return save_path_;
+}
+
+std::string PerInfo::export_file_name(const std::string& base) {
+    return files::safe_component(base + ".png");
+}
+
+std::string PerInfo::export_stem(const std::string& base) {
+    return files::split_ext(export_file_name(base)).stem;
+}
+
+void PerInfo::add_save(const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    const std::string file = export_file_name(is_save_as_cn_ ? cn_name : name);
+    save_path_ = files::to_utf8(files::from_utf8(folder) / files::from_utf8(file));
+}
+
+void PerInfo::set_single_path(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    save_path_ = path;
+}
+
+// ---- candidate files ---------------------------------------------------------------------------
+
+std::size_t PerInfo::checked_index(std::ptrdiff_t index, std::size_t size) {
+    const auto n = static_cast<std::ptrdiff_t>(size);
+    const std::ptrdiff_t i = index < 0 ? index + n : index;
+    if (i < 0 || i >= n) throw IndexError("list index out of range");
+    return static_cast<std::size_t>(i);
+}
+
+std::pair<NodeId, std::string> PerInfo::set_tex(std::ptrdiff_t index) {
+    set_tex_path(more_tex[checked_index(index, more_tex.size())]);
+    return {tex_id, "Texture文件路径：" + tex_path()};
+}
+
+std::pair<NodeId, std::string> PerInfo::set_mesh(std::ptrdiff_t index) {
+    set_mesh_path(more_mesh[checked_index(index, more_mesh.size())]);
+    return {mesh_id, "Mesh文件路径：" + mesh_path()};
+}
+
+void PerInfo::clear_tex() {
+    tex_id = NodeId();
+    more_tex.clear();
+    set_tex_path(empty_path);
+    more_tex_per_id.clear();
+}
+
+void PerInfo::clear_mesh() {
+    mesh_id = NodeId();
+    more_mesh.clear();
+    set_mesh_path(empty_path);
+    more_mesh_per_id.clear();
+}
+
+// ---- tree --------------------------------------------------------------------------------------
+
+void PerInfo::append_to_tree(TreeView& tree, NodeId tree_root) {
+    tree_ID = tree.append(tree_root, cn_name);
+    append_item_tree(tree);
+}
+
+void PerInfo::append_item_tree(TreeView& tree) {
+    more_tex_per_id.clear();
+    more_mesh_per_id.clear();
+
+    std::optional<Colour> key_colour;
+    if (is_able_work()) key_colour = Colour{253, 86, 255};
+    key = tree.append(tree_ID, "名称：" + cn_name, key_colour);
+    tree.append(tree_ID, "索引名称：" + name);
+
+    tex_id = tree.append(tree_ID, "Texture文件路径：" + tex_path());
+    const NodeId other_tex =
+        tree.append(tree_ID, "其他Texture路径(" + std::to_string(more_tex.size()) + ")");
+    for (const auto& path : more_tex) more_tex_per_id.push_back(tree.append(other_tex, path));
+
+    mesh_id = tree.append(tree_ID, "Mesh文件路径：" + mesh_path());
+    const NodeId other_mesh =
+        tree.append(tree_ID, "其他Mesh路径(" + std::to_string(more_mesh.size()) + ")");
+    for (const auto& path : more_mesh) more_mesh_per_id.push_back(tree.append(other_mesh, path));
+
+    const NodeId actions = tree.append(tree_ID, "功能按键");
+    struct Action {
+        int position;
+        std::string text;
+        Colour colour;
+    };
+    const Action list[] = {
+        {data.at_independent(), "将当前的组合独立", {255, 0, 166}},
+        {data.at_face_match(), "为当前立绘添加附加表情", {0, 16, 166}},
+        {data.at_atlas_split(), "进行Q版小人切割", {140, 0, 166}},
+        {data.at_set_able(),
+         std::string("强制转换为可还原状态【当前") + bool_text(must_able()) + "】",
+         {255, 177, 166}},
+        {data.at_split_only(), "仅进行立绘还原切割 ", {248, 66, 255}},
+        {data.at_remove_item(), "删除该元素 ", {248, 0, 255}},
+    };
+    for (const auto& action : list)
+        action_group[static_cast<std::size_t>(action.position)] =
+            tree.append(actions, action.text, action.colour);
+}
+
+std::pair<bool, std::shared_ptr<PerInfo>> PerInfo::build_sub(bool value_type, bool file_type,
+                                                             std::ptrdiff_t index) const {
+    auto sub = std::make_shared<PerInfo>(name, val_, has_cn);
+    const bool single = value_type == GlobalData::td_single();
+    const bool texture = file_type == GlobalData::td_texture_type();
+    if (single) {
+        if (texture)
+            sub->set_tex_path(tex_path());
+        else
+            sub->set_mesh_path(mesh_path());
+    } else if (texture) {
+        sub->set_tex_path(more_tex[checked_index(index, more_tex.size())]);
+    } else {
+        sub->set_mesh_path(more_mesh[checked_index(index, more_mesh.size())]);
+    }
+    return {names_regular_file(sub->tex_path()), sub};
+}
+
+std::shared_ptr<PerInfo> PerInfo::independent(const std::string& new_name, TreeView& tree,
+                                              NodeId tree_root) {
+    auto copy =
+        std::make_shared<PerInfo>(new_name, val_ + "-# " + std::to_string(sub_data), has_cn);
+    copy->set_tex_path(tex_path());
+    copy->set_mesh_path(mesh_path());
+    copy->append_to_tree(tree, tree_root);
+    if (parent != nullptr) {
+        parent->store(new_name, copy);
+        copy->parent = parent;
+    }
+    ++sub_data;
+    return copy;
+}
+
+bool PerInfo::contains_in(const std::string& text) const {
+    return text.find(name) != std::string::npos || text.find(cn_name) != std::string::npos;
+}
+
+bool PerInfo::contains_in(const std::vector<std::string>& texts) const {
+    return std::find(texts.begin(), texts.end(), name) != texts.end() ||
+           std::find(texts.begin(), texts.end(), cn_name) != texts.end();
+}
+
+}  // namespace kestrune
