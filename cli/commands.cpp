@@ -1,0 +1,70 @@
+// The commands of kestrune-cli on top of ImageWork and the atlas file names.
+#include "commands.h"
+
+#include <cstddef>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+#include "static_classes/atlas_names.h"
+#include "static_classes/image_deal.h"
+
+namespace kestrune::cli {
+
+namespace {
+
+std::string quoted(const fs::path& path) {
+    return "\"" + files::to_utf8(path) + "\"";
+}
+
+// Runs `body`, putting `what` in front of the message of whatever it throws, so the one line
+// the user sees says which step failed as well as why.
+template <class Body>
+void doing(const std::string& what, Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        throw Error(what + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void restore(const fs::path& mesh, const fs::path& texture, const fs::path& out) {
+    doing("cannot restore " + quoted(mesh) + " with " + quoted(texture),
+          [&] { ImageWork::restore_tool_one(mesh, texture, out); });
+}
+
+std::string atlas(const fs::path& texture, const fs::path& atlas_file, const fs::path& out_dir) {
+    AtlasPieces pieces;
+    doing("cannot cut " + quoted(texture) + " with " + quoted(atlas_file),
+          [&] { pieces = ImageWork::atlas_split_main(read_png(texture), atlas_file); });
+
+    std::error_code ec;
+    fs::create_directories(out_dir, ec);
+    if (ec) throw IoError("cannot create folder " + quoted(out_dir) + ": " + ec.message());
+
+    std::vector<std::string> piece_names;
+    piece_names.reserve(pieces.size());
+    for (const auto& piece : pieces) piece_names.push_back(piece.first);
+    const AtlasFileNames names = atlas_file_names(piece_names);
+
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string what = "piece \"" + pieces[i].first + "\" (" + std::to_string(i + 1) +
+                                 " of " + std::to_string(pieces.size()) + ") not written";
+        doing(what,
+              [&] { write_png(out_dir / files::from_utf8(names.names[i]), pieces[i].second); });
+    }
+    const char* noun = pieces.size() == 1 ? " piece" : " pieces";
+    return std::to_string(pieces.size()) + noun + " written to " + files::to_utf8(out_dir) + " (" +
+           std::to_string(names.renamed) + " renamed)";
+}
+
+void fit(const fs::path& image, int width, int height, const fs::path& out) {
+    doing("cannot fit " + quoted(image), [&] {
+        ImageWork::save_image(ImageWork::pic_transform(image, width, height).image, out);
+    });
+}
+
+}  // namespace kestrune::cli

@@ -1,0 +1,105 @@
+// Reads the command line, runs one command and turns its outcome into an exit status.
+#include "dispatch.h"
+
+#include <charconv>
+#include <exception>
+#include <stdexcept>
+#include <string_view>
+
+#include "commands.h"
+#include "platform/files.h"
+#include "platform/image.h"
+
+namespace kestrune::cli {
+
+namespace {
+
+constexpr std::string_view usage_text =
+    "usage: kestrune-cli restore MESH TEXTURE OUT.png\n"
+    "       kestrune-cli atlas TEXTURE ATLAS OUTDIR\n"
+    "       kestrune-cli fit IMAGE WIDTH HEIGHT OUT.png\n"
+    "       kestrune-cli --help\n"
+    "\n"
+    "  restore  rebuild a painting from its mesh (.obj) and packed texture (.png)\n"
+    "  atlas    cut every sprite of an atlas text out of the texture into OUTDIR,\n"
+    "           created when missing; names that clean alike get \" #2\", \" #3\", ...\n"
+    "  fit      scale IMAGE to fit WIDTH x HEIGHT (1 to 16384), centred on transparency\n"
+    "\n"
+    "Exit status: 0 done, 1 failed (the message names the file), 2 wrong command line.\n";
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+int parse_side(const std::string& text, std::string_view which) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < 1 || value > max_image_side) {
+        throw UsageError(std::string(which) + " must be a whole number from 1 to " +
+                         std::to_string(max_image_side) + ", not \"" + text + "\"");
+    }
+    return value;
+}
+
+void expect_count(const std::vector<std::string>& args, std::size_t count) {
+    if (args.size() != count) {
+        throw UsageError(args[0] + " takes " + std::to_string(count - 1) + " arguments, not " +
+                         std::to_string(args.size() - 1));
+    }
+}
+
+// Runs the command; returns what goes to standard output.
+std::string dispatch(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageError("no command given");
+    const std::string& command = args[0];
+    const auto path = [&](std::size_t i) { return files::from_utf8(args[i]); };
+    if (command == "restore") {
+        expect_count(args, 4);
+        restore(path(1), path(2), path(3));
+        return "";
+    }
+    if (command == "atlas") {
+        expect_count(args, 4);
+        return atlas(path(1), path(2), path(3)) + "\n";
+    }
+    if (command == "fit") {
+        expect_count(args, 5);
+        const int width = parse_side(args[2], "WIDTH");
+        const int height = parse_side(args[3], "HEIGHT");
+        fit(path(1), width, height, path(4));
+        return "";
+    }
+    throw UsageError("unknown command \"" + command + "\"");
+}
+
+// Messages may quote file names or text with line breaks; the report stays one line.
+std::string one_line(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << usage_text;
+        return exit_ok;
+    }
+    try {
+        out << dispatch(args);
+        out.flush();
+        return exit_ok;
+    } catch (const UsageError& e) {
+        err << "kestrune-cli: " << one_line(e.what()) << "\n" << usage_text;
+        return exit_usage;
+    } catch (const std::exception& e) {
+        err << "kestrune-cli: " << one_line(e.what()) << "\n";
+        return exit_failed;
+    }
+}
+
+}  // namespace kestrune::cli

@@ -1,0 +1,113 @@
+// ImageWork's atlas splitting: the region records of a texture-atlas text, each cut out of the
+// texture and turned back upright when it was packed rotated.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/regex.h"
+#include "platform/text.h"
+#include "static_classes/image_deal.h"
+
+namespace kestrune {
+
+namespace {
+
+// Only plain regions are cut: trimmed sprites (non-zero offset) and numbered frames (index other
+// than -1) do not match. ASCII classes, because the captured numbers are converted as ASCII.
+const rx::Regex& record_form() {
+    static const rx::Regex form(
+        R"((.+)\n\s{2}rotate:\s(false|true)\n\s{2}xy:\s(\d+),\s(\d+)\n\s{2}size:\s(\d+),\s(\d+))"
+        R"(\n\s{2}orig:\s\d+,\s\d+\n\s{2}offset:\s0,\s0\n\s{2}index:\s-1)",
+        {.unicode_classes = false});
+    return form;
+}
+
+struct Region {
+    bool rotate = false;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// CR LF and a lone CR read as LF, so the record form sees one kind of line end.
+std::string unify_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back('\n');
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+int number(std::string_view digits, std::string_view name) {
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc{}) {
+        throw ValueError("atlas record \"" + std::string(name) + "\": number " +
+                         std::string(digits) + " is too large");
+    }
+    return value;
+}
+
+// The texture cropped to the region's box, upright. A region packed rotated lies on the texture
+// h wide and w high; the quarter turn makes it w by h again.
+Image cut(const Image& img, const std::string& name, const Region& r) {
+    const int box_w = r.rotate ? r.h : r.w;
+    const int box_h = r.rotate ? r.w : r.h;
+    try {
+        check_canvas_size(box_w, box_h);
+    } catch (const ValueError& e) {
+        throw ValueError("atlas record \"" + name + "\" is too large: " + e.what());
+    }
+    // Past the texture's edge everything reads zero, so a box starting beyond it may start just
+    // at it instead; that keeps right and bottom within int.
+    const int left = std::min(r.x, img.width());
+    const int top = std::min(r.y, img.height());
+    Image piece = img.crop(left, top, left + box_w, top + box_h);
+    return r.rotate ? piece.rotate_quarter_cw() : piece;
+}
+
+}  // namespace
+
+AtlasPieces ImageWork::atlas_split_text(const Image& img, std::string_view text) {
+    if (!is_valid_utf8(text)) throw ValueError("the atlas text is not valid UTF-8");
+    const std::string unified = unify_line_ends(text);
+
+    // A name keeps the place of its first record and takes the region of its last one.
+    std::vector<std::pair<std::string, Region>> regions;
+    std::unordered_map<std::string, std::size_t> place;
+    for (const rx::Match& m : record_form().find_all(unified)) {
+        std::string name(m.str(1));
+        const Region region{m.str(2) == "true", number(m.str(3), name), number(m.str(4), name),
+                            number(m.str(5), name), number(m.str(6), name)};
+        const auto [it, added] = place.try_emplace(name, regions.size());
+        if (added) {
+            regions.emplace_back(std::move(name), region);
+        } else {
+            regions[it->second].second = region;
+        }
+    }
+
+    AtlasPieces pieces;
+    pieces.reserve(regions.size());
+    for (const auto& [name, region] : regions) pieces.emplace_back(name, cut(img, name, region));
+    return pieces;
+}
+
+AtlasPieces ImageWork::atlas_split_main(const Image& img, const fs::path& atlas_file) {
+    const std::string text = files::read_file(atlas_file);
+    if (!is_valid_utf8(text)) {
+        throw ValueError("the atlas " + files::to_utf8(atlas_file) + " is not valid UTF-8");
+    }
+    return atlas_split_text(img, text);
+}
+
+}  // namespace kestrune
