@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev
-  libspng-dev libdeflate-dev
+  libspng-dev libdeflate-dev zlib1g-dev
   libpcre2-dev
   nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev

@@ -76,6 +76,14 @@ struct Fitted {
     int height = 0;
 };
 
+class PerInfo;
+
+// What restoring one work item came to: success and the message to show.
+struct RestoreOutcome {
+    bool is_ok = false;
+    std::string message;
+};
+
 // Atlas pieces in the order their names first occur.
 using AtlasPieces = std::vector<std::pair<std::string, Image>>;
 
@@ -108,6 +116,19 @@ class ImageWork {
     static Fitted pic_size_transform(const Image& pic, int width, int height,
                                      bool is_resize = true);
     static Fitted pic_transform(const fs::path& path, int width, int height);
+
+    // ---- work items -------------------------------------------------------------------------
+
+    // Restores the item into its save_path. A forced-ready item that is not really ready is
+    // exported as its texture. Value and runtime failures become an unsuccessful outcome (value
+    // failures prefixed "math"); every other failure reaches the caller.
+    static RestoreOutcome restore_tool(const PerInfo& now_info);
+    // Restores without writing and fits the painting into width x height.
+    static Fitted restore_tool_no_save(const fs::path& mesh_path, const fs::path& pic_path,
+                                       int width, int height);
+    // Writes the cut-out of every other face ("{cn_name}-{count}.png") into the folder, or the
+    // texture alone ("{cn_name}.png") for a forced item. What was written before a failure stays.
+    static void split_only_one(const PerInfo& target, const fs::path& save_path);
 
     // ---- atlas ------------------------------------------------------------------------------
 

@@ -1,0 +1,48 @@
+// The restore applied to work items: export, preview and the separate cut-outs.
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "static_classes/image_deal.h"
+#include "structs_classes/per_info.h"
+
+namespace kestrune {
+
+RestoreOutcome ImageWork::restore_tool(const PerInfo& now_info) {
+    const bool forced = !now_info.get_is_able_work() && now_info.must_able();
+    try {
+        const Image painting = velmora_paint_restore(files::from_utf8(now_info.mesh_path()),
+                                                     files::from_utf8(now_info.tex_path()), forced);
+        save_image(painting, files::from_utf8(now_info.save_path()));
+    } catch (const RuntimeFailure& e) {
+        return {false, e.what()};
+    } catch (const ValueError& e) {
+        return {false, std::string("math") + e.what()};
+    }
+    return {true, "成功还原：" + now_info.cn_name};
+}
+
+Fitted ImageWork::restore_tool_no_save(const fs::path& mesh_path, const fs::path& pic_path,
+                                       int width, int height) {
+    return pic_size_transform(velmora_paint_restore(mesh_path, pic_path), width, height);
+}
+
+void ImageWork::split_only_one(const PerInfo& target, const fs::path& save_path) {
+    const bool forced = target.must_able();
+    const SpiltOnly split = spilt_only(files::from_utf8(target.mesh_path()),
+                                       files::from_utf8(target.tex_path()), forced);
+    if (forced) {
+        save_image(split.image,
+                   save_path / files::from_utf8(PerInfo::export_file_name(target.cn_name)));
+        return;
+    }
+    // Faces come in pairs that cover one rectangle each: the first of each pair is written.
+    int count = 1;
+    for (std::size_t i = 0; i < split.pieces.size(); i += 2, ++count) {
+        const std::string name =
+            PerInfo::export_file_name(target.cn_name + "-" + std::to_string(count));
+        save_image(split.pieces.piece(i).cut, save_path / files::from_utf8(name));
+    }
+}
+
+}  // namespace kestrune
