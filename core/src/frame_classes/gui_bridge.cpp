@@ -15,7 +15,9 @@ NodeId to_node(const wxTreeItemId& item) {
     return NodeId(reinterpret_cast<std::uintptr_t>(item.GetID()));
 }
 
-wxTreeItemId to_item(NodeId node) { return wxTreeItemId(reinterpret_cast<void*>(node.value())); }
+wxTreeItemId to_item(NodeId node) {
+    return wxTreeItemId(reinterpret_cast<void*>(node.value()));
+}
 
 NodeId WxTreeView::append(NodeId parent, const std::string& text, std::optional<Colour> colour) {
     const wxTreeItemId item = tree_->AppendItem(to_item(parent), wxString::FromUTF8(text));
@@ -31,8 +33,12 @@ void WxTreeView::set_colour(NodeId node, std::optional<Colour> colour) {
     tree_->SetItemTextColour(to_item(node), to_wx(colour));
 }
 
-void WxTreeView::delete_children(NodeId node) { tree_->DeleteChildren(to_item(node)); }
+void WxTreeView::delete_children(NodeId node) {
+    tree_->DeleteChildren(to_item(node));
+}
 
-void WxTreeView::delete_node(NodeId node) { tree_->Delete(to_item(node)); }
+void WxTreeView::delete_node(NodeId node) {
+    tree_->Delete(to_item(node));
+}
 
 }  // namespace kestrune

@@ -1,4 +1,4 @@
-// The main window's logic.
+// The main window's logic: start, exit, the lists, drops and resizing.
 #include "frame_classes/main_frame.h"
 
 #include <iostream>
@@ -9,7 +9,8 @@
 
 #include "frame_classes/app.h"
 #include "platform/files.h"
-#include "platform/guard.h"
+#include "static_classes/drop_import.h"
+#include "structs_classes/drop_order.h"
 
 namespace kestrune {
 
@@ -44,7 +45,11 @@ MainFrame* MainFrame::create(wxWindow* parent, const fs::path& work_path, Deskto
 }
 
 MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Desktop& desktop)
-    : design::MainFrame(parent), desktop_(desktop), work_path_(std::move(work_path)) {
+    : design::MainFrame(parent),
+      desktop_(desktop),
+      work_path_(std::move(work_path)),
+      tree_view_(m_treeCtrl_info),
+      resize_timer_(this) {
     {
         // The icon is decoration: a missing or unreadable file leaves the default icon.
         wxLogNull quiet;
@@ -56,18 +61,27 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     names_ = std::move(data.names);
     setting_info_ = std::move(data.setting_info);
     root_ = m_treeCtrl_info->AddRoot(wxS("Velmora"));
+    m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
+    preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
+
+    // wx reports the end of a move or resize only on Windows; elsewhere the size events are
+    // gathered into one "resize ended" once they stop for a moment.
+#ifndef __WXMSW__
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        resize_timer_.StartOnce(250);
+    });
+#endif
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { guarded("resize", [this] { resize_ended(); }); });
     frame_size_ = GetSize();
+}
+
+MainFrame::~MainFrame() {
+    resize_timer_.Stop();
 }
 
 void MainFrame::set_status(const std::string& text) {
     m_staticText_info->SetLabel(wxString::FromUTF8(text));
-}
-
-template <class Body>
-void MainFrame::guarded(const char* where, Body&& body) {
-    run_guarded(where, std::forward<Body>(body), [this](const std::string& message) {
-        set_status(std::string("出错了：") + message);
-    });
 }
 
 void MainFrame::exit(wxCloseEvent&) {
@@ -77,16 +91,51 @@ void MainFrame::exit(wxCloseEvent&) {
 void MainFrame::exit() {
     guarded("exit", [this] {
         enter_exit_ = true;
+        resize_timer_.Stop();
         m_treeCtrl_info->DeleteChildren(root_);
-        m_treeCtrl_info->Destroy();
-        m_treeCtrl_info = nullptr;
     });
     Destroy();
     desktop_.end_program();
 }
 
+void MainFrame::get_input_data(PerWorkList view) {
+    view_work_ = std::move(view);
+}
+
+bool MainFrame::drop_files(const std::vector<std::string>& paths) {
+    bool taken = false;
+    guarded("drop", [&] {
+        set_status("开始导入" + std::to_string(paths.size()) + "个文件");
+        const DropImport result = import_dropped(paths, painting_work_, setting_info_, names_);
+        if (result.texture_ok) set_gauge(50);
+        if (result.mesh_ok) set_gauge(100);
+        PerWorkList view(painting_work_.items());
+        with_selection_guard([&] {
+            m_treeCtrl_info->DeleteChildren(root_);
+            painting_work_.show_in_tree(tree_view_, to_node(root_));
+        });
+        get_input_data(std::move(view));
+        if (!result.unreadable.empty()) {
+            std::string text = "开始导入" + std::to_string(paths.size()) + "个文件；无法读取：";
+            for (std::size_t i = 0; i < result.unreadable.size(); ++i)
+                text += (i ? "，" : "") + result.unreadable[i];
+            set_status(text);
+        }
+        taken = true;
+    });
+    return taken;
+}
+
 void MainFrame::resize(wxMoveEvent&) {
-    guarded("resize", [] {});
+    guarded("resize", [this] { resize_ended(); });
+}
+
+void MainFrame::resize_ended() {
+    if (GetSize() != frame_size_ && select_data_) start_preview(select_data_);
+}
+
+void MainFrame::start_preview(const std::shared_ptr<PerInfo>& item) {
+    QuickRestore(item, this).start();
 }
 
 void MainFrame::filter_work(wxCommandEvent&) {
@@ -97,18 +146,8 @@ void MainFrame::search(wxCommandEvent&) {
     guarded("search", [] {});
 }
 
-void MainFrame::on_info_select(wxTreeEvent&) {
-    guarded("on_info_select", [this] {
-        if (enter_exit_) return;
-    });
-}
-
 void MainFrame::work(wxCommandEvent&) {
     guarded("work", [] {});
-}
-
-void MainFrame::choice_file(wxCommandEvent&) {
-    guarded("choice_file", [] {});
 }
 
 void MainFrame::setting(wxCommandEvent&) {

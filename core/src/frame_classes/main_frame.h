@@ -3,14 +3,23 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <wx/timer.h>
 
 #include "frame_classes/design_frame.h"
 #include "frame_classes/desktop.h"
+#include "frame_classes/gui_bridge.h"
+#include "frame_classes/quick_restore.h"
+#include "platform/guard.h"
 #include "platform/json_text.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
+#include "structs_classes/per_work_list.h"
 
 namespace kestrune {
 
@@ -25,6 +34,7 @@ class MainFrame : public design::MainFrame {
                              Desktop& desktop);
 
     MainFrame(wxWindow* parent, std::filesystem::path work_path, StartData data, Desktop& desktop);
+    ~MainFrame() override;
 
     // Clears the tree and closes the window, then ends the program.
     void exit(wxCloseEvent& event) override;
@@ -35,9 +45,42 @@ class MainFrame : public design::MainFrame {
     const std::filesystem::path& work_path() const { return work_path_; }
     wxTreeItemId root() const { return root_; }
     bool enter_exit() const { return enter_exit_; }
+    Desktop& desktop() { return desktop_; }
 
-    // Replaces the status line's text.
+    // ---- lists ------------------------------------------------------------------------------
+
+    // The work list: one object for the whole run.
+    PerWorkList& painting_work() { return painting_work_; }
+    const PerWorkList& view_work() const { return view_work_; }
+    // What the tree shows: the view list while a filter or search is in force.
+    PerWorkList& shown_list() { return filter_type_ || search_type_ ? view_work_ : painting_work_; }
+    // Takes the view list back after a drop (the work list is always the same object).
+    void get_input_data(PerWorkList view);
+
+    // Imports dropped files and folders and redraws the whole work list.
+    bool drop_files(const std::vector<std::string>& paths);
+
+    // ---- status and preview -----------------------------------------------------------------
+
     void set_status(const std::string& text);
+    void set_gauge(int value) { m_gauge_state->SetValue(value); }
+    PreviewTarget& preview_target() { return *preview_; }
+    wxSize preview_size() const { return m_scrolledWindow2->GetSize(); }
+    std::shared_ptr<PerInfo> select_data() const { return select_data_; }
+
+    // ---- item actions -----------------------------------------------------------------------
+
+    bool change_path(std::optional<bool> is_single, std::optional<bool> type_is,
+                     const std::shared_ptr<PerInfo>& target, std::ptrdiff_t index);
+    void independent_target(const std::shared_ptr<PerInfo>& item);
+    void face_match_target(const std::shared_ptr<PerInfo>& item);
+    void atlas_split_target(const std::shared_ptr<PerInfo>& item);
+    void set_able_target(const std::shared_ptr<PerInfo>& item);
+    void remove_target(const std::shared_ptr<PerInfo>& item);
+    void split_target_only(const std::shared_ptr<PerInfo>& item);
+
+    // The window stopped changing size: a new preview when the size differs from the first.
+    void resize_ended();
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -50,9 +93,30 @@ class MainFrame : public design::MainFrame {
 
     // Runs a handler's logic; a failure is reported on the status line and standard error.
     template <class Body>
-    void guarded(const char* where, Body&& body);
+    void guarded(const char* where, Body&& body) {
+        run_guarded(where, std::forward<Body>(body),
+                    [this](const std::string& message) { set_status("出错了：" + message); });
+    }
+
+    // Runs `body` with the selection guard up, so the tree changes it makes select nothing.
+    template <class Body>
+    void with_selection_guard(Body&& body) {
+        const bool before = enter_exit_;
+        enter_exit_ = true;
+        try {
+            body();
+        } catch (...) {
+            enter_exit_ = before;
+            throw;
+        }
+        enter_exit_ = before;
+    }
 
   private:
+    void select_file_node(wxTreeItemId node);
+    void dispatch_action(int action, const std::shared_ptr<PerInfo>& item);
+    void start_preview(const std::shared_ptr<PerInfo>& item);
+
     Desktop& desktop_;
     GlobalData data_;
     NamesTable names_;
@@ -62,6 +126,19 @@ class MainFrame : public design::MainFrame {
     std::filesystem::path work_path_;
     bool search_type_ = false;
     bool filter_type_ = false;
+
+    PerWorkList painting_work_;
+    PerWorkList view_work_;
+    WxTreeView tree_view_;
+
+    std::optional<bool> is_single_;
+    std::optional<bool> type_is_;
+    std::shared_ptr<PerInfo> name_;
+    std::ptrdiff_t index_ = -1;
+    std::shared_ptr<PerInfo> select_data_;
+
+    std::unique_ptr<PreviewTarget> preview_;
+    wxTimer resize_timer_;
     wxSize frame_size_;
 };
 

@@ -111,15 +111,24 @@ FileDealResult FileFilter::file_deal(const std::vector<std::pair<std::string, st
 
 namespace {
 
+// Lists one folder into `out`; with `unreadable` given, a folder that cannot be listed is noted
+// there instead of failing the whole listing.
 void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<fs::path>& visited,
-                 std::vector<std::string>& out) {
+                 std::vector<std::string>& out, std::vector<std::string>* unreadable) {
     // A folder reached twice (through a link back up the tree) is listed once.
     std::error_code error;
     const fs::path canonical = fs::canonical(dir, error);
     if (!error && !visited.insert(canonical).second) return;
 
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path());
+    try {
+        for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path());
+    } catch (const fs::filesystem_error& e) {
+        if (!unreadable)
+            throw IoError("cannot list " + files::to_utf8(dir) + ": " + e.code().message());
+        unreadable->push_back(files::to_utf8(dir));
+        return;
+    }
     std::sort(entries.begin(), entries.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
 
@@ -134,7 +143,7 @@ void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<fs::path>&
             folders.push_back(path);
         }
     }
-    for (const auto& folder : folders) list_folder(folder, skip, visited, out);
+    for (const auto& folder : folders) list_folder(folder, skip, visited, out, unreadable);
 }
 
 }  // namespace
@@ -144,11 +153,17 @@ std::vector<std::string> FileFilter::all_file(const std::string& dir_name,
     const rx::Regex skip(skip_type, {.ignore_case = true});
     std::set<fs::path> visited;
     std::vector<std::string> out;
-    try {
-        list_folder(files::from_utf8(dir_name), skip, visited, out);
-    } catch (const fs::filesystem_error& e) {
-        throw IoError("cannot list " + dir_name + ": " + e.code().message());
-    }
+    list_folder(files::from_utf8(dir_name), skip, visited, out, nullptr);
+    return out;
+}
+
+std::vector<std::string> FileFilter::all_file(const std::string& dir_name,
+                                              const std::string& skip_type,
+                                              std::vector<std::string>& unreadable) {
+    const rx::Regex skip(skip_type, {.ignore_case = true});
+    std::set<fs::path> visited;
+    std::vector<std::string> out;
+    list_folder(files::from_utf8(dir_name), skip, visited, out, &unreadable);
     return out;
 }
 

@@ -37,6 +37,11 @@ class FileFilter {
     // whose name `skip_type` matches case-insensitively left out) before its subfolders'.
     static std::vector<std::string> all_file(const std::string& dir_name,
                                              const std::string& skip_type = "^UISprite.+$");
+    // The same, but a subfolder that cannot be listed is passed over and its path added to
+    // `unreadable`, so one bad folder does not lose the rest of a drop.
+    static std::vector<std::string> all_file(const std::string& dir_name,
+                                             const std::string& skip_type,
+                                             std::vector<std::string>& unreadable);
 
     template <class T>
     static std::vector<T> build_return_list(const std::vector<T>& x, const std::vector<T>& y) {

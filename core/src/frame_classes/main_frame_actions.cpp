@@ -1,0 +1,102 @@
+// The actions under an item's "功能按键" node.
+#include <filesystem>
+
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include "frame_classes/main_frame.h"
+#include "platform/files.h"
+#include "static_classes/image_deal.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void error_box(wxWindow* parent, const char* text) {
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, parent);
+}
+
+const char* bool_text(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+void MainFrame::independent_target(const std::shared_ptr<PerInfo>& item) {
+    const wxString proposal =
+        wxString::FromUTF8(item->name + "-#" + std::to_string(item->sub_data));
+    for (;;) {
+        wxTextEntryDialog dialog(nullptr, wxEmptyString, wxString::FromUTF8("独立组合的名称"),
+                                 proposal);
+        if (dialog.ShowModal() != wxID_OK) return;
+        const std::string name = dialog.GetValue().utf8_string();
+        if (painting_work_.contains(name)) {
+            error_box(nullptr, "该名称已经存在！");
+            continue;
+        }
+        auto copy = item->independent(name, tree_view_, to_node(root_));
+        // While a filter or search is in force the tree's lookups go to the view list.
+        if ((filter_type_ || search_type_) && !view_work_.contains(name))
+            view_work_.store(name, copy);
+        return;
+    }
+}
+
+void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
+    if (!item->is_able_work()) {
+        set_status("换头失败！必须是可还原对象");
+        return;
+    }
+    set_status("开始换头！");
+}
+
+void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {
+    std::error_code ignored;
+    if (!fs::is_regular_file(files::from_utf8(item->tex_path()), ignored)) {
+        set_status("切割失败，必须有一个可用Texture2D文件");
+        return;
+    }
+}
+
+void MainFrame::set_able_target(const std::shared_ptr<PerInfo>& item) {
+    item->transform_able();
+    with_selection_guard([&] {
+        tree_view_.delete_children(item->tree_ID);
+        item->append_item_tree(tree_view_);
+    });
+    set_status(item->cn_name + "已转换,现在为" + bool_text(item->must_able()));
+}
+
+void MainFrame::remove_target(const std::shared_ptr<PerInfo>& item) {
+    const int answer =
+        wxMessageBox(wxString::FromUTF8("确实要移除\n" + item->to_string() + "\n?"),
+                     wxString::FromUTF8("信息"), wxYES_NO | wxICON_INFORMATION, this);
+    if (answer != wxYES) return;
+    with_selection_guard([&] { tree_view_.delete_node(item->tree_ID); });
+    if (painting_work_.contains(item.get())) painting_work_.erase(item->name);
+    if ((filter_type_ || search_type_) && view_work_.contains(item.get()))
+        view_work_.erase(item->name);
+}
+
+void MainFrame::split_target_only(const std::shared_ptr<PerInfo>& item) {
+    if (!item->is_able_work()) {
+        set_status(item->to_string() + "无法切割，为非可还原对象");
+        return;
+    }
+    const auto chosen = desktop_.choose_folder(
+        {this, wxString::FromUTF8("选择保存文件夹"), wxString::FromUTF8(files::to_utf8(work_path_)),
+         wxEmptyString, wxEmptyString, wxDD_NEW_DIR_BUTTON | wxDD_DIR_MUST_EXIST});
+    if (!chosen) return;
+    fs::path destination = files::from_utf8(chosen->utf8_string());
+    if (setting_info_.at(std::string(data_.sk_make_new_dir())).get<bool>()) {
+        destination /= files::from_utf8("Velmora-导出");
+        fs::create_directories(destination);
+    }
+    ImageWork::split_only_one(*item, destination);
+    set_status(item->cn_name + "切割已完成，保存于" + files::to_utf8(destination));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,114 @@
+// The main window's tree selection and the button "选择对应文件".
+#include <wx/choicdlg.h>
+#include <wx/msgdlg.h>
+
+#include "frame_classes/main_frame.h"
+
+namespace kestrune {
+
+void MainFrame::on_info_select(wxTreeEvent& event) {
+    guarded("on_info_select", [&] {
+        if (enter_exit_) return;
+        m_button_change->Disable();
+        const wxTreeItemId node = event.GetItem();
+        if (!node.IsOk()) return;
+        PerWorkList& shown = shown_list();
+
+        if (auto found = shown.find_by_id(to_node(node)); found.is_ok) {
+            set_status("选择：" + found.target->cn_name);
+            select_data_ = found.target;
+            name_ = found.target;
+            start_preview(found.target);
+            return;
+        }
+        if (shown.find_in_each(to_node(node)).is_ok) {
+            select_file_node(node);
+            return;
+        }
+        if (auto action = shown.find_action(to_node(node)); action.is_ok)
+            dispatch_action(action.index, action.target);
+    });
+}
+
+void MainFrame::select_file_node(wxTreeItemId node) {
+    const auto found = shown_list().find_in_each(to_node(node));
+    m_button_change->Enable();
+    is_single_ = found.value_type;
+    type_is_ = found.file_type;
+    name_ = found.target;
+    index_ = found.index;
+
+    auto [previewable, sub] =
+        found.target->build_sub(found.value_type, found.file_type, found.index);
+    std::string availability = "不可预览";
+    if (previewable) {
+        start_preview(sub);
+        select_data_ = sub;
+        availability = "可预览";
+    }
+    const std::string kind = found.value_type == GlobalData::td_single() ? "单个类型" : "列表";
+    const std::string type =
+        found.file_type == GlobalData::td_texture_type() ? "texture文件" : "mesh文件";
+    set_status("选择： " + found.target->cn_name + "中的" + kind + type + ": " +
+               m_treeCtrl_info->GetItemText(node).utf8_string() + "，" + availability);
+}
+
+void MainFrame::dispatch_action(int action, const std::shared_ptr<PerInfo>& item) {
+    switch (action) {
+        case GlobalData::at_independent():
+            independent_target(item);
+            break;
+        case GlobalData::at_face_match():
+            face_match_target(item);
+            break;
+        case GlobalData::at_atlas_split():
+            atlas_split_target(item);
+            break;
+        case GlobalData::at_set_able():
+            set_able_target(item);
+            break;
+        case GlobalData::at_remove_item():
+            remove_target(item);
+            break;
+        case GlobalData::at_split_only():
+            split_target_only(item);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainFrame::choice_file(wxCommandEvent&) {
+    guarded("choice_file", [this] {
+        if (!change_path(is_single_, type_is_, name_, index_)) {
+            wxMessageBox(wxString::FromUTF8("无数据！"), wxString::FromUTF8("错误"),
+                         wxOK | wxICON_ERROR, this);
+            return;
+        }
+        QuickRestore(name_, this).run();
+    });
+}
+
+bool MainFrame::change_path(std::optional<bool> is_single, std::optional<bool> type_is,
+                            const std::shared_ptr<PerInfo>& target, std::ptrdiff_t index) {
+    if (!is_single || !type_is || !target) return false;
+    const bool texture = *type_is == GlobalData::td_texture_type();
+    if (*is_single == GlobalData::td_single()) {
+        wxArrayString choices;
+        for (const auto& path : target->get_select(texture)) choices.Add(wxString::FromUTF8(path));
+        wxSingleChoiceDialog dialog(
+            this, wxString::FromUTF8(texture ? "选择更改Texture文件" : "选择更改Mesh文件"),
+            wxString::FromUTF8("选择更改文件"), choices);
+        if (dialog.ShowModal() == wxID_OK) index = dialog.GetSelection();
+    }
+    const auto [node, text] = texture ? target->set_tex(index) : target->set_mesh(index);
+    if (node.is_set()) tree_view_.set_text(node, text);
+    // A not-ready item's name keeps the tree's default colour, as a freshly drawn one has.
+    if (target->key.is_set())
+        tree_view_.set_colour(target->key, target->is_able()
+                                               ? std::optional<Colour>(Colour{253, 86, 255})
+                                               : std::nullopt);
+    return true;
+}
+
+}  // namespace kestrune

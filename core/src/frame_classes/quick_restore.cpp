@@ -1,0 +1,127 @@
+// Preview hand-over to the GUI: results from the worker become a bitmap and a status text, but
+// only for the newest request and only while the controls still exist.
+#include "frame_classes/quick_restore.h"
+
+#include <atomic>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/weakref.h>
+
+#include "frame_classes/main_frame.h"
+#include "platform/guard.h"
+#include "thread_classes/quick_view.h"
+
+namespace kestrune {
+
+// What the worker's hand-overs reach on the GUI thread. Everything but `in_flight` is touched on
+// the GUI thread only; `queue` is cleared when the target goes, so late hand-overs find it gone.
+struct PreviewTarget::Shared {
+    wxWeakRef<wxStaticBitmap> bitmap;
+    wxWeakRef<wxStaticText> text;
+    const PreviewQueue* queue = nullptr;
+    std::atomic<int> in_flight{0};
+};
+
+namespace {
+
+// An RGBA image as a wxImage: wx keeps colour and alpha in separate planes.
+wxImage to_wx_image(const Image& rgba) {
+    const int w = rgba.width(), h = rgba.height();
+    wxImage image(w, h, false);
+    image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    const std::uint8_t* src = rgba.data();
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < pixels; ++i, src += 4) {
+        std::memcpy(rgb + 3 * i, src, 3);
+        alpha[i] = src[3];
+    }
+    return image;
+}
+
+void show(wxStaticBitmap& bitmap, wxStaticText& text, const PreviewResult& result) {
+    if (result.picture) {
+        bitmap.SetBitmap(wxBitmap(to_wx_image(*result.picture)));
+        // The picture's size changed: centre it again and let a scrolled parent fit its bars.
+        if (wxWindow* parent = bitmap.GetParent()) {
+            parent->Layout();
+            parent->FitInside();
+            parent->Refresh();
+        }
+    }
+    text.SetLabel(wxString::FromUTF8(result.text));
+}
+
+void apply(PreviewTarget::Shared& shared, std::uint64_t ticket, const PreviewResult& result) {
+    if (shared.queue && !shared.queue->is_current(ticket)) return;
+    if (!shared.queue || !shared.bitmap || !shared.text) {
+        std::cout << "Kestrune: preview not shown, its picture area is gone: " << result.text
+                  << std::endl;
+        return;
+    }
+    show(*shared.bitmap, *shared.text, result);
+}
+
+}  // namespace
+
+PreviewTarget::PreviewTarget(wxStaticBitmap* bitmap, wxStaticText* text)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->bitmap = bitmap;
+    shared_->text = text;
+    // Runs on the worker: it only posts; the result is applied on the GUI thread.
+    auto deliver = [shared = shared_](std::uint64_t ticket, PreviewResult result) {
+        if (!wxTheApp) return;
+        auto held = std::make_shared<const PreviewResult>(std::move(result));
+        ++shared->in_flight;
+        wxTheApp->CallAfter([shared, ticket, held] {
+            run_guarded("showing a preview", [&] { apply(*shared, ticket, *held); });
+            --shared->in_flight;
+        });
+    };
+    queue_ = std::make_unique<PreviewQueue>(std::move(deliver));
+    shared_->queue = queue_.get();
+}
+
+PreviewTarget::~PreviewTarget() {
+    queue_.reset();
+    shared_->queue = nullptr;
+}
+
+void PreviewTarget::start(std::shared_ptr<const PerInfo> item, wxSize size) {
+    if (!item) return;
+    queue_->submit({std::move(item), size.GetWidth(), size.GetHeight()});
+}
+
+void PreviewTarget::run(std::shared_ptr<const PerInfo> item, wxSize size) {
+    if (!item) return;
+    const std::uint64_t ticket = queue_->supersede();
+    apply(*shared_, ticket, make_preview(*item, size.GetWidth(), size.GetHeight()));
+}
+
+bool PreviewTarget::busy() const {
+    // The queue first: a result it has finished is counted in flight before it reads idle.
+    const bool working = !queue_->idle();
+    return working || shared_->in_flight.load() > 0;
+}
+
+QuickRestore::QuickRestore(std::shared_ptr<const PerInfo> info, MainFrame* father)
+    : info_(std::move(info)), size_(father->preview_size()), target_(&father->preview_target()) {}
+
+QuickRestore::QuickRestore(std::shared_ptr<const PerInfo> info, wxSize size, PreviewTarget& target)
+    : info_(std::move(info)), size_(size), target_(&target) {}
+
+void QuickRestore::start() {
+    target_->start(info_, size_);
+}
+
+void QuickRestore::run() {
+    target_->run(info_, size_);
+}
+
+}  // namespace kestrune

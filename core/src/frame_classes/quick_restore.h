@@ -1,0 +1,54 @@
+// The preview of a work item in a picture control: restored and fitted on a background thread,
+// shown on the GUI thread. Only the newest request for a control ever reaches it.
+#pragma once
+
+#include <memory>
+
+#include <wx/gdicmn.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "structs_classes/per_info.h"
+
+namespace kestrune {
+
+class MainFrame;
+class PreviewQueue;
+
+// One picture control with its status text, and the worker that prepares its pictures.
+class PreviewTarget {
+  public:
+    PreviewTarget(wxStaticBitmap* bitmap, wxStaticText* text);
+    ~PreviewTarget();  // stops the worker and waits for the picture being prepared
+
+    // Prepares the preview on the worker and shows it when done, unless a newer request came.
+    void start(std::shared_ptr<const PerInfo> item, wxSize size);
+    // Prepares and shows the preview now, on the calling (GUI) thread; supersedes pending ones.
+    void run(std::shared_ptr<const PerInfo> item, wxSize size);
+    // A request is waiting or being prepared, or a result is on its way to the controls.
+    bool busy() const;
+
+    // What the worker's results reach on the GUI thread; outlives the target if need be.
+    struct Shared;
+
+  private:
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<PreviewQueue> queue_;
+};
+
+// A preview request: the main window's form takes the window's picture area and its size now.
+class QuickRestore {
+  public:
+    QuickRestore(std::shared_ptr<const PerInfo> info, MainFrame* father);
+    QuickRestore(std::shared_ptr<const PerInfo> info, wxSize size, PreviewTarget& target);
+
+    void start();
+    void run();
+
+  private:
+    std::shared_ptr<const PerInfo> info_;
+    wxSize size_;
+    PreviewTarget* target_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,53 @@
+// The import behind a drop.
+#include "static_classes/drop_import.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+#include "static_classes/file_read.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& work,
+                          const json::Json& setting_info, const NamesTable& names) {
+    DropImport result;
+    std::vector<std::string> files_dropped, files_found;
+    for (const auto& path : dropped) {
+        std::error_code ignored;
+        const fs::path p = files::from_utf8(path);
+        if (fs::is_regular_file(p, ignored)) {
+            files_dropped.push_back(path);
+        } else if (fs::is_directory(p, ignored)) {
+            for (auto& file : FileFilter::all_file(path, "^UISprite.+$", result.unreadable))
+                files_found.push_back(std::move(file));
+        } else {
+            result.unreadable.push_back(path);
+        }
+    }
+
+    static const rx::Regex sprite_sheet(R"(^UISprite\s#\d+\.png$)");
+    std::vector<std::string> paths;
+    for (const auto& path : FileFilter::build_return_list(files_dropped, files_found)) {
+        if (!sprite_sheet.matches(files::to_utf8(files::from_utf8(path).filename())))
+            paths.push_back(path);
+    }
+
+    const GlobalData data;
+    FileDealOptions textures;
+    textures.pattern = setting_info.at(std::string(data.sk_input_filter_tex())).get<std::string>();
+    textures.names = &names;
+    textures.type_set = data.fi_texture_type();
+    result.texture_ok = FileFilter::file_deal(paths, work, textures).is_ok;
+
+    FileDealOptions meshes = textures;
+    meshes.pattern = setting_info.at(std::string(data.sk_input_filter_mesh())).get<std::string>();
+    meshes.replace_str = "-mesh";
+    meshes.type_set = data.fi_mesh_type();
+    result.mesh_ok = FileFilter::file_deal(paths, work, meshes).is_ok;
+    return result;
+}
+
+}  // namespace kestrune

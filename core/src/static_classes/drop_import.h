@@ -1,0 +1,26 @@
+// What a drop on the main window's tree imports: the dropped files and the files of the dropped
+// folders, filed as textures and as meshes by the two import patterns of the settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/json_text.h"
+#include "structs_classes/names_table.h"
+#include "structs_classes/per_work_list.h"
+
+namespace kestrune {
+
+struct DropImport {
+    bool texture_ok = false;              // the texture pass took something
+    bool mesh_ok = false;                 // the mesh pass took something
+    std::vector<std::string> unreadable;  // dropped paths or folders that could not be read
+};
+
+// Expands folders (sprite sheets "UISprite…" left out), drops "UISprite #n.png" files, and runs
+// the texture pass and then the mesh pass over the same list. A pattern that does not compile
+// is a ValueError; what was filed before stays.
+DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& work,
+                          const json::Json& setting_info, const NamesTable& names);
+
+}  // namespace kestrune

@@ -1,0 +1,20 @@
+// The drop targets: the main window's tree takes dropped files and folders.
+#pragma once
+
+#include <wx/dnd.h>
+
+namespace kestrune {
+
+class MainFrame;
+
+class DragOrder : public wxFileDropTarget {
+  public:
+    explicit DragOrder(MainFrame& frame) : frame_(frame) {}
+
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& filenames) override;
+
+  private:
+    MainFrame& frame_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,138 @@
+// The preview worker's logic.
+#include "thread_classes/quick_view.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "static_classes/image_deal.h"
+
+namespace kestrune {
+
+namespace {
+
+bool names_existing_file(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(files::from_utf8(path), ignored);
+}
+
+std::string size_text(int width, int height) {
+    return "(" + std::to_string(width) + ", " + std::to_string(height) + ")";
+}
+
+PreviewResult cannot_preview(const std::string& cn_name, const std::string& reason) {
+    std::cerr << "Kestrune: preview of " << cn_name << ": " << reason << std::endl;
+    return {std::nullopt, cn_name + ":无法预览（" + reason + "）"};
+}
+
+}  // namespace
+
+PreviewResult make_preview(const PerInfo& item, int width, int height) {
+    const std::string& cn_name = item.cn_name;
+    const std::string tex = item.tex_path();
+    if (!names_existing_file(tex)) return {std::nullopt, cn_name + ":无法预览"};
+    try {
+        Fitted fitted;
+        std::string what;
+        // Readiness as of the last path change: a forced-ready item shows its texture.
+        if (item.get_is_able_work()) {
+            fitted = ImageWork::restore_tool_no_save(files::from_utf8(item.mesh_path()),
+                                                     files::from_utf8(tex), width, height);
+            what = "可还原立绘预览：";
+        } else {
+            fitted = ImageWork::pic_transform(files::from_utf8(tex), width, height);
+            what = "原始文件预览：";
+        }
+        PreviewResult result;
+        result.text = what + cn_name + "；尺寸：" + size_text(fitted.width, fitted.height);
+        // A view without area gets no picture, only the text.
+        if (!fitted.image.empty()) result.picture = std::move(fitted.image);
+        return result;
+    } catch (const std::exception& e) {
+        return cannot_preview(cn_name, e.what());
+    } catch (...) {
+        return cannot_preview(cn_name, "unknown failure");
+    }
+}
+
+// ---- queue ----------------------------------------------------------------------------------
+
+PreviewQueue::PreviewQueue(Deliver deliver, Compute compute)
+    : deliver_(std::move(deliver)), compute_(std::move(compute)) {
+    if (!compute_) {
+        compute_ = [](const PreviewRequest& r) { return make_preview(*r.item, r.width, r.height); };
+    }
+    worker_ = std::thread([this] { run_guarded("preview worker", [this] { loop(); }); });
+}
+
+PreviewQueue::~PreviewQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        pending_.reset();
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::uint64_t PreviewQueue::submit(PreviewRequest request) {
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = ++latest_;
+        pending_ = std::move(request);
+        pending_ticket_ = ticket;
+    }
+    wake_.notify_one();
+    return ticket;
+}
+
+std::uint64_t PreviewQueue::supersede() {
+    std::lock_guard lock(mutex_);
+    pending_.reset();
+    return ++latest_;
+}
+
+bool PreviewQueue::is_current(std::uint64_t ticket) const {
+    return ticket == latest_.load();
+}
+
+bool PreviewQueue::idle() const {
+    std::lock_guard lock(mutex_);
+    return !pending_ && !computing_;
+}
+
+void PreviewQueue::loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
+        if (stopping_) return;
+        const PreviewRequest request = std::move(*pending_);
+        const std::uint64_t ticket = pending_ticket_;
+        pending_.reset();
+        computing_ = true;
+        lock.unlock();
+
+        // One failed request must not end the worker: the next selection still gets its preview.
+        run_guarded("preview worker", [&] {
+            if (!request.item) return;
+            PreviewResult result = compute_(request);
+            // A newer request or a closing owner makes this result unwanted.
+            bool wanted = is_current(ticket);
+            {
+                std::lock_guard check(mutex_);
+                wanted = wanted && !stopping_;
+            }
+            if (wanted) deliver_(ticket, std::move(result));
+        });
+
+        lock.lock();
+        computing_ = false;
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,19 @@
+// What a worker tells the window that started it. The GUI forwards each call to its own thread
+// without waiting; tests and the command line record or print them.
+#pragma once
+
+#include <string>
+
+namespace kestrune {
+
+class Reporter {
+  public:
+    virtual ~Reporter() = default;
+
+    virtual void status(const std::string& text) = 0;
+    virtual void progress(int value) = 0;  // 0 to 100
+    virtual void open_folder(const std::string& path) = 0;
+    virtual void request_exit() = 0;
+};
+
+}  // namespace kestrune
