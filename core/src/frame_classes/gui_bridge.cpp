@@ -1,6 +1,11 @@
 // wx adapters of the core's interfaces.
 #include "frame_classes/gui_bridge.h"
 
+#include <wx/app.h>
+
+#include "frame_classes/desktop.h"
+#include "frame_classes/main_frame.h"
+
 namespace kestrune {
 
 namespace {
@@ -39,6 +44,39 @@ void WxTreeView::delete_children(NodeId node) {
 
 void WxTreeView::delete_node(NodeId node) {
     tree_->Delete(to_item(node));
+}
+
+namespace {
+
+// Runs `apply` on the GUI thread with the frame, if the frame still exists then.
+template <class Apply>
+void on_frame(const std::shared_ptr<wxWeakRef<MainFrame>>& frame, Apply apply) {
+    wxTheApp->CallAfter([frame, apply = std::move(apply)] {
+        if (MainFrame* f = frame->get()) apply(*f);
+    });
+}
+
+}  // namespace
+
+WxReporter::WxReporter(MainFrame* frame, Desktop& desktop)
+    : frame_(std::make_shared<wxWeakRef<MainFrame>>(frame)), desktop_(desktop) {}
+
+void WxReporter::status(const std::string& text) {
+    on_frame(frame_, [text](MainFrame& f) { f.set_status(text); });
+}
+
+void WxReporter::progress(int value) {
+    on_frame(frame_, [value](MainFrame& f) { f.set_gauge(value); });
+}
+
+void WxReporter::open_folder(const std::string& path) {
+    Desktop* desktop = &desktop_;
+    on_frame(frame_,
+             [desktop, path](MainFrame&) { desktop->open_folder(wxString::FromUTF8(path)); });
+}
+
+void WxReporter::request_exit() {
+    on_frame(frame_, [](MainFrame& f) { f.exit(); });
 }
 
 }  // namespace kestrune

@@ -27,3 +27,34 @@ class WxTreeView : public TreeView {
 };
 
 }  // namespace kestrune
+
+#include <memory>
+
+#include <wx/weakref.h>
+
+#include "thread_classes/reporter.h"
+
+namespace kestrune {
+
+class MainFrame;
+class Desktop;
+
+// A worker's reports, applied on the GUI thread in the order made; never waits. Reports that
+// arrive after the window closed are dropped. Made on the GUI thread.
+class WxReporter : public Reporter {
+  public:
+    WxReporter(MainFrame* frame, Desktop& desktop);
+
+    void status(const std::string& text) override;
+    void progress(int value) override;
+    void open_folder(const std::string& path) override;
+    void request_exit() override;
+
+  private:
+    // The weak reference itself is only read (and, with the last hand-over, destroyed) on the
+    // GUI thread; workers only copy the shared pointer to it.
+    std::shared_ptr<wxWeakRef<MainFrame>> frame_;
+    Desktop& desktop_;
+};
+
+}  // namespace kestrune

@@ -63,6 +63,7 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     root_ = m_treeCtrl_info->AddRoot(wxS("Velmora"));
     m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
     preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
+    reporter_ = std::make_unique<WxReporter>(this, desktop_);
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.
@@ -92,6 +93,8 @@ void MainFrame::exit() {
     guarded("exit", [this] {
         enter_exit_ = true;
         resize_timer_.Stop();
+        // Running exports finish the painting they are writing, then stop.
+        stop_workers(nullptr);
         m_treeCtrl_info->DeleteChildren(root_);
     });
     Destroy();
@@ -110,10 +113,7 @@ bool MainFrame::drop_files(const std::vector<std::string>& paths) {
         if (result.texture_ok) set_gauge(50);
         if (result.mesh_ok) set_gauge(100);
         PerWorkList view(painting_work_.items());
-        with_selection_guard([&] {
-            m_treeCtrl_info->DeleteChildren(root_);
-            painting_work_.show_in_tree(tree_view_, to_node(root_));
-        });
+        show_list(painting_work_);
         get_input_data(std::move(view));
         if (!result.unreadable.empty()) {
             std::string text = "开始导入" + std::to_string(paths.size()) + "个文件；无法读取：";
@@ -136,18 +136,6 @@ void MainFrame::resize_ended() {
 
 void MainFrame::start_preview(const std::shared_ptr<PerInfo>& item) {
     QuickRestore(item, this).start();
-}
-
-void MainFrame::filter_work(wxCommandEvent&) {
-    guarded("filter_work", [] {});
-}
-
-void MainFrame::search(wxCommandEvent&) {
-    guarded("search", [] {});
-}
-
-void MainFrame::work(wxCommandEvent&) {
-    guarded("work", [] {});
 }
 
 void MainFrame::setting(wxCommandEvent&) {

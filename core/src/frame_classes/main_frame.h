@@ -20,6 +20,7 @@
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
+#include "thread_classes/extract_thread.h"
 
 namespace kestrune {
 
@@ -82,6 +83,17 @@ class MainFrame : public design::MainFrame {
     // The window stopped changing size: a new preview when the size differs from the first.
     void resize_ended();
 
+    // ---- exports ----------------------------------------------------------------------------
+
+    // Restores the ready items of `for_work` into the folder on a new batch worker.
+    void export_all(const std::string& path, const PerWorkList& for_work);
+    // Replaces thread_main by a new, unstarted batch worker.
+    void restart();
+    void copy_file();
+    void export_choice();
+    RestoreThread* thread_main() const { return thread_main_; }
+    const std::string& save_path() const { return save_path_; }
+
   protected:
     void resize(wxMoveEvent& event) override;
     void filter_work(wxCommandEvent& event) override;
@@ -113,8 +125,14 @@ class MainFrame : public design::MainFrame {
     }
 
   private:
+    // Rebuilds the view list from the filter position and search text in force, and shows it.
+    void refresh_view();
+    void show_list(PerWorkList& list);
     void select_file_node(wxTreeItemId node);
     void dispatch_action(int action, const std::shared_ptr<PerInfo>& item);
+    bool setting_flag(std::string_view key) const;
+    // Stops every batch worker but `keep` and waits for each to end.
+    void stop_workers(const RestoreThread* keep);
     void start_preview(const std::shared_ptr<PerInfo>& item);
 
     Desktop& desktop_;
@@ -126,6 +144,8 @@ class MainFrame : public design::MainFrame {
     std::filesystem::path work_path_;
     bool search_type_ = false;
     bool filter_type_ = false;
+    int filter_position_ = 0;
+    std::string search_text_;
 
     PerWorkList painting_work_;
     PerWorkList view_work_;
@@ -138,6 +158,10 @@ class MainFrame : public design::MainFrame {
     std::shared_ptr<PerInfo> select_data_;
 
     std::unique_ptr<PreviewTarget> preview_;
+    std::unique_ptr<WxReporter> reporter_;
+    std::vector<std::unique_ptr<RestoreThread>> workers_;  // every batch worker until it ended
+    RestoreThread* thread_main_ = nullptr;
+    std::string save_path_;
     wxTimer resize_timer_;
     wxSize frame_size_;
 };

@@ -1,0 +1,189 @@
+// The main window's export commands: the chooser, the batch export through the worker, the copy
+// of unrestorable textures and the single export.
+#include <filesystem>
+#include <iostream>
+
+#include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+#include "frame_classes/main_frame.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "static_classes/file_read.h"
+#include "static_classes/image_deal.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void error_box(wxWindow* parent, const char* text) {
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, parent);
+}
+
+wxString working_directory() {
+    return wxString::FromUTF8(files::to_utf8(fs::current_path()));
+}
+
+}  // namespace
+
+bool MainFrame::setting_flag(std::string_view key) const {
+    return setting_info_.at(std::string(key)).get<bool>();
+}
+
+void MainFrame::work(wxCommandEvent&) {
+    guarded("work", [this] {
+        const bool no_able = painting_work_.build_able().empty();
+        const bool no_unable = painting_work_.build_unable().empty();
+        const bool nothing_shown = shown_list().empty();
+        const bool unusable[] = {no_able, no_unable, !name_, nothing_shown};
+        wxArrayString entries;
+        for (std::size_t i = 0; i < GlobalData::export_choices().size(); ++i) {
+            const auto text = GlobalData::export_choices()[i];
+            entries.Add(wxString::FromUTF8(std::string(text) + (unusable[i] ? "（不可用）" : "")));
+        }
+        wxSingleChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
+                                     wxString::FromUTF8("选择导出类型"), entries);
+        if (chooser.ShowModal() != wxID_OK) return;
+        const int choice = chooser.GetSelection();
+        if (choice >= 0 && choice < static_cast<int>(std::size(unusable)) && unusable[choice]) {
+            error_box(this, choice == GlobalData::et_all() ? "不可用！" : "不可用！！");
+            return;
+        }
+        const ChooserRequest folder_request{this,
+                                            wxString::FromUTF8("保存-Velmora"),
+                                            working_directory(),
+                                            wxEmptyString,
+                                            wxEmptyString,
+                                            wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON};
+        switch (choice) {
+            case GlobalData::et_all():
+                if (auto folder = desktop_.choose_folder(folder_request))
+                    export_all(folder->utf8_string(), painting_work_);
+                break;
+            case GlobalData::et_copy_only():
+                copy_file();
+                break;
+            case GlobalData::et_select():
+                export_choice();
+                break;
+            case GlobalData::et_list_item():
+                if (auto folder = desktop_.choose_folder(folder_request);
+                    folder && !shown_list().build_able().empty())
+                    export_all(folder->utf8_string(), shown_list());
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void MainFrame::export_all(const std::string& path, const PerWorkList& for_work) {
+    fs::path destination = files::from_utf8(path);
+    if (setting_flag(data_.sk_make_new_dir())) destination /= files::from_utf8("Velmora-导出");
+    fs::create_directories(destination);
+    restart();
+    save_path_ = files::to_utf8(destination);
+    set_gauge(0);
+
+    PerWorkList able = for_work.build_able();
+    if (setting_flag(data_.sk_skip_exist())) {
+        const PerWorkList done = able.build_skip(FileFilter::all_file(save_path_));
+        able = able.remove(done.items());
+    }
+    RestoreThread* worker = thread_main_;
+    worker->add_save_path(save_path_);
+    worker->update_value(std::move(able), for_work.build_unable());
+
+    // Two batch exports never write at once: every earlier one is stopped and awaited (each
+    // finishes the painting it is writing).
+    stop_workers(worker);
+    worker->start();
+}
+
+void MainFrame::restart() {
+    workers_.push_back(std::make_unique<RestoreThread>(1, "restore", painting_work_.build_able(),
+                                                       painting_work_.build_unable(), *reporter_,
+                                                       setting_info_, names_, save_path_));
+    thread_main_ = workers_.back().get();
+    set_status("重置还原进度！");
+    set_gauge(0);
+}
+
+void MainFrame::stop_workers(const RestoreThread* keep) {
+    for (auto& worker : workers_)
+        if (worker.get() != keep) worker->stop_(true);
+    for (auto& worker : workers_)
+        if (worker.get() != keep) worker->join();
+    std::erase_if(workers_, [keep, this](const std::unique_ptr<RestoreThread>& worker) {
+        return worker.get() != keep && worker.get() != thread_main_ && !worker->running();
+    });
+}
+
+void MainFrame::copy_file() {
+    const auto chosen = desktop_.choose_folder(
+        {this, wxString::FromUTF8("保存"), working_directory(), wxEmptyString, wxEmptyString,
+         wxDD_DIR_MUST_EXIST | wxDD_CHANGE_DIR | wxDD_NEW_DIR_BUTTON | wxDD_DEFAULT_STYLE});
+    if (chosen) {
+        const PerWorkList unable = painting_work_.build_unable();
+        fs::path destination = files::from_utf8(chosen->utf8_string());
+        if (setting_info_.at(std::string(data_.sk_output_group())) == data_.feg_by_type())
+            destination /= files::from_utf8("拷贝");
+        fs::create_directories(destination);
+        set_gauge(0);
+        std::size_t count = 0, failed = 0;
+        for (const auto& item : unable.items()) {
+            ++count;
+            std::error_code ignored;
+            if (fs::is_regular_file(files::from_utf8(item->tex_path()), ignored)) {
+                item->add_save(files::to_utf8(destination));
+                try {
+                    files::write_atomic(files::from_utf8(item->save_path()),
+                                        files::read_file(files::from_utf8(item->tex_path())));
+                } catch (const Error& e) {
+                    ++failed;
+                    std::cerr << "Kestrune: copy of " << item->name << ": " << e.what()
+                              << std::endl;
+                    set_status(item->cn_name + "拷贝失败：" + e.what());
+                }
+            }
+            set_gauge(static_cast<int>(
+                round_half_even(100.0 * static_cast<double>(count) / unable.size())));
+        }
+        if (setting_flag(data_.sk_open_output_dir()))
+            desktop_.open_folder(wxString::FromUTF8(files::to_utf8(destination)));
+        if (failed > 0) return;  // keep the failures on screen
+    }
+    if (setting_flag(data_.sk_finish_exit())) exit();
+}
+
+void MainFrame::export_choice() {
+    const std::shared_ptr<PerInfo> item = name_;
+    const auto chosen =
+        desktop_.choose_save_file({this, wxString::FromUTF8("保存"), working_directory(),
+                                   wxString::FromUTF8(item->cn_name + ".png"), wxS("*.png"),
+                                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
+    bool failed = false;
+    if (chosen) {
+        set_gauge(0);
+        save_path_ = chosen->utf8_string();
+        restart();
+        item->set_single_path(save_path_);
+        try {
+            const RestoreOutcome outcome = ImageWork::restore_tool(*item);
+            if (!outcome.is_ok) set_status(outcome.message);
+            failed = !outcome.is_ok;
+        } catch (const Error& e) {
+            failed = true;
+            std::cerr << "Kestrune: export of " << item->name << ": " << e.what() << std::endl;
+            set_status(item->cn_name + "导出失败：" + e.what());
+        }
+    }
+    set_gauge(100);
+    if (!failed && setting_flag(data_.sk_finish_exit())) exit();
+}
+
+}  // namespace kestrune

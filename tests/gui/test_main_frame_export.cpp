@@ -1,0 +1,229 @@
+// The main window's export commands and its filter and search view.
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/srchctrl.h>
+#include <wx/treectrl.h>
+
+#include "frame_classes/main_frame.h"
+#include "gui_test_support.h"
+#include "painting_fixture.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+
+namespace kestrune::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the export chooser with an entry (or cancels with -1) and keeps its entries.
+class ChooseExport : public wxExpectModalBase<wxSingleChoiceDialog, ChooseExport> {
+  public:
+    ChooseExport(int index, std::vector<std::string>* entries = nullptr)
+        : index_(index), entries_(entries) {}
+
+  protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override {
+        if (entries_) {
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* list = dynamic_cast<wxListBox*>(child))
+                    for (unsigned i = 0; i < list->GetCount(); ++i)
+                        entries_->push_back(list->GetString(i).utf8_string());
+        }
+        if (index_ < 0) return wxID_CANCEL;
+        dialog->SetSelection(index_);
+        return wxID_OK;
+    }
+
+  private:
+    int index_;
+    std::vector<std::string>* entries_;
+};
+
+class MainFrameExport : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (frame_) frame_->Destroy();
+        pump_events();
+    }
+
+    // Writes `count` small paintings named by `names` into an export folder, plus textures
+    // without meshes named by `textures_only`.
+    void make_export(const std::vector<std::string>& names,
+                     const std::vector<std::string>& textures_only = {}, int size = 48) {
+        export_ = work_.path() / "export";
+        std::uint32_t seed = 1;
+        for (const auto& name : names) {
+            fixtures::PaintingOptions options;
+            options.width = size;
+            options.height = size + 16;
+            options.pieces = 6;
+            options.seed = seed++;
+            const auto files =
+                fixtures::write_painting(fixtures::make_painting(options), export_, name);
+            fs::remove(files.expected);
+        }
+        for (const auto& name : textures_only)
+            write_png(export_ / files::from_utf8(name + ".png"), Image::filled(8, 8, {1, 2, 3, 4}));
+    }
+
+    void open(const std::function<void(json::Json&)>& edit = {}) {
+        if (edit) {
+            auto settings = json::read_file(work_.assets() / "setting.json");
+            edit(settings);
+            json::write_indented(work_.assets() / "setting.json", settings);
+        }
+        frame_ = MainFrame::create(nullptr, work_.path(), desktop_);
+        ASSERT_NE(frame_, nullptr);
+        frame_->Show();
+        if (!export_.empty()) frame_->drop_files({files::to_utf8(export_)});
+        tree_ = dynamic_cast<wxTreeCtrl*>(wxWindow::FindWindowByName("m_treeCtrl_info", frame_));
+    }
+
+    void press_export() {
+        wxCommandEvent press(wxEVT_BUTTON);
+        wxWindow::FindWindowByName("m_button_work", frame_)->ProcessWindowEvent(press);
+    }
+    void choose_filter(int position) {
+        auto* choice =
+            dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("m_choice_filter", frame_));
+        choice->SetSelection(position);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetInt(position);
+        choice->ProcessWindowEvent(event);
+    }
+    void type_search(const char* text) {
+        dynamic_cast<wxSearchCtrl*>(wxWindow::FindWindowByName("m_searchCtrl1", frame_))
+            ->SetValue(wxString::FromUTF8(text));
+    }
+    std::vector<std::string> shown() {
+        std::vector<std::string> texts;
+        wxTreeItemIdValue cookie;
+        for (auto child = tree_->GetFirstChild(frame_->root(), cookie); child.IsOk();
+             child = tree_->GetNextChild(frame_->root(), cookie))
+            texts.push_back(tree_->GetItemText(child).utf8_string());
+        return texts;
+    }
+    std::string status() {
+        return wxWindow::FindWindowByName("m_staticText_info", frame_)->GetLabel().utf8_string();
+    }
+
+    TempWorkPath work_;
+    ScriptedDesktop desktop_;
+    fs::path export_;
+    wxWeakRef<MainFrame> frame_;
+    wxTreeCtrl* tree_ = nullptr;
+};
+
+TEST_F(MainFrameExport, ChooserMarksWhatCannotBeUsed) {
+    open();
+    std::vector<std::string> entries;
+    wxTEST_DIALOG(press_export(), ChooseExport(0, &entries), ExpectMessageBox(wxID_OK));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"导出全部可还原（不可用）", "拷贝全部不可还原（不可用）",
+                                        "导出选择项（不可用）", "导出当前列表项（不可用）"}));
+    wxString message;
+    wxTEST_DIALOG(press_export(), ChooseExport(3), ExpectMessageBox(wxID_OK, nullptr, &message));
+    EXPECT_EQ(message.utf8_string(), "不可用！！");
+}
+
+TEST_F(MainFrameExport, AFilterThatKeepsNothingMarksTheListExport) {
+    make_export({"abc"}, {"tex_only"});
+    open();
+    choose_filter(3);
+    EXPECT_TRUE(shown().empty());
+    std::vector<std::string> entries;
+    wxTEST_DIALOG(press_export(), ChooseExport(-1, &entries));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"导出全部可还原", "拷贝全部不可还原",
+                                        "导出选择项（不可用）", "导出当前列表项（不可用）"}));
+}
+
+TEST_F(MainFrameExport, FilterAndSearchNarrowTogether) {
+    make_export({"abc", "abc_g", "abc_h"});
+    open();
+    choose_filter(3);
+    EXPECT_EQ(shown(), std::vector<std::string>{"abc_g"});
+    choose_filter(7);
+    EXPECT_EQ(shown().size(), 3u);
+    type_search("bh");
+    EXPECT_EQ(shown(), std::vector<std::string>{"abc_h"});
+    choose_filter(4);
+    EXPECT_EQ(shown(), std::vector<std::string>{"abc_h"});
+    choose_filter(3);
+    EXPECT_TRUE(shown().empty());
+    choose_filter(0);  // lifts only the filter
+    EXPECT_EQ(shown(), std::vector<std::string>{"abc_h"});
+    type_search("");
+    EXPECT_EQ(shown().size(), 3u);
+    // Selection lookups follow what the tree shows.
+    type_search("g");
+    tree_->SelectItem(to_item(frame_->painting_work()["abc_g"]->tree_ID));
+    EXPECT_EQ(status(), "选择：abc_g");
+}
+
+TEST_F(MainFrameExport, BatchExportRunsToTheEndInTheBackground) {
+    make_export({"a", "b_g"}, {"c"});
+    open([](json::Json& s) {
+        s["output_group"] = 2;
+        s["export_copy"] = true;
+    });
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(out)));
+    wxTEST_DIALOG(press_export(), ChooseExport(0));
+    EXPECT_TRUE(pump_until([&] { return status() == "完成，共3"; })) << status();
+    EXPECT_TRUE(fs::exists(out / files::from_utf8("原皮") / "a.png"));
+    EXPECT_TRUE(fs::exists(out / files::from_utf8("改造") / "b_g.png"));
+    EXPECT_TRUE(fs::exists(out / "c.png"));
+    EXPECT_TRUE(pump_until([&] { return desktop_.opened_folders.size() == 1; }));
+    EXPECT_EQ(desktop_.opened_folders[0].utf8_string(), files::to_utf8(out));
+}
+
+TEST_F(MainFrameExport, ASecondExportStopsTheFirstAndClosingWaitsForAll) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("p" + std::to_string(i));
+    make_export(names, {}, 400);
+    open([](json::Json& s) { s["open_dir"] = false; });
+    const fs::path first = work_.path() / "first", second = work_.path() / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+
+    frame_->export_all(files::to_utf8(first), frame_->painting_work());
+    RestoreThread* running = frame_->thread_main();
+    frame_->export_all(files::to_utf8(second), frame_->painting_work());
+    EXPECT_NE(frame_->thread_main(), running);
+    EXPECT_TRUE(pump_until([&] { return status() == "完成，共12"; }, std::chrono::seconds(60)));
+    int written = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(second)) ++written;
+    EXPECT_EQ(written, 12);
+
+    // Closing during an export waits for the painting being written: no temporary file stays.
+    const fs::path third = work_.path() / "third";
+    fs::create_directories(third);
+    frame_->export_all(files::to_utf8(third), frame_->painting_work());
+    frame_->Close();
+    EXPECT_TRUE(pump_until([&] { return !frame_; }));
+    for (const auto& entry : fs::directory_iterator(third))
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST_F(MainFrameExport, CopyAndSingleExport) {
+    make_export({"a"}, {"c"});
+    open([](json::Json& s) { s["open_dir"] = false; });
+    const fs::path out = work_.path() / "copies";
+    fs::create_directories(out);
+    desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(out)));
+    wxTEST_DIALOG(press_export(), ChooseExport(1));
+    EXPECT_TRUE(fs::exists(out / "c.png"));
+
+    tree_->SelectItem(to_item(frame_->painting_work()["a"]->tree_ID));
+    const fs::path single = work_.path() / "single.png";
+    desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(single)));
+    wxTEST_DIALOG(press_export(), ChooseExport(2));
+    EXPECT_TRUE(fs::exists(single));
+    EXPECT_EQ(status(), "重置还原进度！");
+    EXPECT_EQ(desktop_.requests.back().default_name, wxS("a.png"));
+}
+
+}  // namespace
+}  // namespace kestrune::testing
