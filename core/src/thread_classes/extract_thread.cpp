@@ -1,0 +1,333 @@
+// The batch restore worker and its output folder layout.
+#include "thread_classes/extract_thread.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/numbers.h"
+#include "platform/regex.h"
+#include "static_classes/image_deal.h"
+#include "static_classes/static_data.h"
+
+namespace kestrune {
+
+namespace {
+
+const json::Json& setting_at(const json::Json& setting, std::string_view key) {
+    const auto it = setting.find(std::string(key));
+    if (it == setting.end()) throw KeyError(std::string(key));
+    return *it;
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string character_folder(const PerInfo& item, bool use_cn, const NamesTable& names) {
+    // A variant ends in _h, _g or _<digit>; its character is the name before that ending.
+    static const rx::Regex variant(R"(^(.+)(_[hg\d])$)");
+    const bool localised = item.has_cn && use_cn;
+    const auto match = variant.match(item.name);
+    if (!match) return localised ? item.cn_name : item.name;
+    std::string base(match->str(1));
+    if (!localised) return base;
+    // The table keeps the hdn characters under their first variant only.
+    if (lower_ascii(base).starts_with("hdn")) base += "_1";
+    const auto value = names.find(base);
+    if (!value) throw KeyError(base);
+    return value->empty() ? base : *value;
+}
+
+std::string joined(const std::string& folder, const std::string& sub) {
+    if (sub.empty()) return folder;
+    return files::to_utf8(files::from_utf8(folder) / files::from_utf8(sub));
+}
+
+void make_folder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(files::from_utf8(folder), error);
+    if (error) throw IoError("cannot create the folder " + folder + ": " + error.message());
+}
+
+// Through a temporary file beside the target, like every other write.
+void copy_texture(const std::string& from, const std::string& to) {
+    const std::string bytes = files::read_file(files::from_utf8(from));
+    files::write_atomic(files::from_utf8(to), std::string_view(bytes));
+}
+
+int percent(std::size_t done, std::size_t total) {
+    return static_cast<int>(
+        round_half_even(100.0 * static_cast<double>(done) / static_cast<double>(total)));
+}
+
+}  // namespace
+
+// ---- layout ----------------------------------------------------------------------------------
+
+std::string group_folder(const PerInfo& item, const json::Json& setting, const NamesTable& names) {
+    const GlobalData data;
+    const int group = setting_at(setting, data.sk_output_group()).get<int>();
+    if (group == data.feg_by_type()) return type_folder(item.name);
+    if (group == data.feg_by_is_able()) return "还原";
+    if (group != data.feg_by_name()) return "";
+    const bool use_cn = setting_at(setting, data.sk_use_cn_name()).get<bool>();
+    return files::safe_component(character_folder(item, use_cn, names));
+}
+
+std::string type_folder(const std::string& name) {
+    struct TypeRule {
+        const rx::Regex& (*pattern)();
+        const char* folder;
+    };
+    // A name often fits several types (abc_younv_1 is a skin and young); the first one wins.
+    static const TypeRule rules[] = {
+        {&GlobalData::fp_skin, "皮肤"},     {&GlobalData::fp_wedding, "婚纱"},
+        {&GlobalData::fp_build_up, "改造"}, {&GlobalData::fp_default_skin, "原皮"},
+        {&GlobalData::fp_young, "幼女化"},  {&GlobalData::fp_u_skin, "μ兵装"},
+    };
+    for (const auto& rule : rules) {
+        if (rule.pattern().matches(name)) return rule.folder;
+    }
+    return "其他";
+}
+
+std::string copy_folder(const json::Json& setting) {
+    const GlobalData data;
+    const int group = setting_at(setting, data.sk_output_group()).get<int>();
+    return group == data.feg_by_is_able() ? "拷贝" : "";
+}
+
+// ---- worker ----------------------------------------------------------------------------------
+
+struct RestoreThread::Options {
+    bool use_cn = false;
+    bool export_copy = false;
+    bool open_dir = false;
+    bool finish_exit = false;
+    std::string folder;  // the output folder
+};
+
+RestoreThread::RestoreThread(int id_thread, std::string name, PerWorkList able, PerWorkList unable,
+                             Reporter& format, json::Json setting, NamesTable names,
+                             std::string save_path)
+    : thread_id_(id_thread),
+      name_(std::move(name)),
+      format_(format),
+      setting_(std::move(setting)),
+      names_(std::move(names)),
+      able_(std::move(able)),
+      unable_(std::move(unable)),
+      save_path_(std::move(save_path)) {}
+
+RestoreThread::~RestoreThread() {
+    stop_requested_ = true;
+    join();
+}
+
+void RestoreThread::start() {
+    if (started_.exchange(true)) throw RuntimeFailure("a restore worker starts only once");
+    running_ = true;
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        running_ = false;
+        throw;
+    }
+}
+
+void RestoreThread::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void RestoreThread::run() {
+    running_ = true;
+    run_guarded(
+        "restore worker", [this] { export_all(); },
+        [this](const std::string& message) { format_.status(message); });
+    running_ = false;
+}
+
+void RestoreThread::stop_(bool stop) {
+    stop_requested_ = stop;
+}
+
+void RestoreThread::add_save_path(const std::string& save_path) {
+    std::lock_guard lock(mutex_);
+    save_path_ = save_path;
+}
+
+void RestoreThread::update_value(PerWorkList able, PerWorkList unable) {
+    std::lock_guard lock(mutex_);
+    able_ = std::move(able);
+    unable_ = std::move(unable);
+}
+
+std::string RestoreThread::save_path() const {
+    std::lock_guard lock(mutex_);
+    return save_path_;
+}
+
+RestoreSummary RestoreThread::summary() const {
+    std::lock_guard lock(mutex_);
+    return summary_;
+}
+
+std::size_t RestoreThread::able_size() const {
+    std::lock_guard lock(mutex_);
+    return able_.size();
+}
+
+std::pair<PerWorkList::Item, std::size_t> RestoreThread::able_at(std::size_t i) const {
+    std::lock_guard lock(mutex_);
+    if (i >= able_.size()) return {nullptr, able_.size()};
+    return {able_.at(static_cast<std::ptrdiff_t>(i)), able_.size()};
+}
+
+PerWorkList RestoreThread::unable_list() const {
+    std::lock_guard lock(mutex_);
+    return unable_;
+}
+
+void RestoreThread::log(const std::string& line) const {
+    if (log_) {
+        log_(line);
+    } else {
+        std::cerr << line << std::endl;
+    }
+}
+
+void RestoreThread::note_failure(const PerInfo& item, std::string_view what,
+                                 const std::string& reason) {
+    log("Kestrune: " + std::string(what) + " of " + item.name + ": " + reason);
+    std::lock_guard lock(mutex_);
+    summary_.failures.push_back({item.name, reason});
+}
+
+void RestoreThread::export_all() {
+    const GlobalData data;
+    Options options;
+    try {
+        options.use_cn = setting_at(setting_, data.sk_use_cn_name()).get<bool>();
+        options.export_copy = setting_at(setting_, data.sk_export_all_while_copy()).get<bool>();
+        options.open_dir = setting_at(setting_, data.sk_open_output_dir()).get<bool>();
+        options.finish_exit = setting_at(setting_, data.sk_finish_exit()).get<bool>();
+        setting_at(setting_, data.sk_output_group());
+    } catch (const KeyError& e) {
+        const std::string status = std::string("处理出错！，为") + e.what();
+        log(std::string("Kestrune: restore worker: no setting ") + e.what());
+        format_.status(status);
+        return;
+    }
+    options.folder = save_path();
+
+    if (!restore_phase(options) || stop_requested_) return;
+    if (options.export_copy && !copy_phase(options)) return;
+
+    std::size_t count = 0, failed = 0;
+    {
+        std::lock_guard lock(mutex_);
+        count = able_.size() + unable_.size();
+        failed = summary_.failures.size();
+        summary_.finished = true;
+    }
+    std::string status = "完成，共" + std::to_string(count);
+    if (failed > 0) status += "，失败" + std::to_string(failed) + "个";
+    format_.status(status);
+
+    if (stop_requested_) return;
+    format_.progress(100);
+    if (options.open_dir) format_.open_folder(options.folder);
+    // With failures the window stays, so that the count can be read.
+    if (options.finish_exit && failed == 0) format_.request_exit();
+}
+
+bool RestoreThread::restore_phase(const Options& options) {
+    const std::size_t n = able_size();
+    for (std::size_t i = 0; i < n; ++i) {
+        index_ = i;
+        if (stop_requested_) return false;
+        // The list may have been replaced by a shorter one meanwhile.
+        const auto [item, size] = able_at(i);
+        if (!item || stop_requested_) continue;
+        format_.status("当前第" + std::to_string(i + 1) + "个！为：" + item->cn_name +
+                       " 类型-直接还原");
+        restore_one(*item, options);
+        format_.progress(percent(i, size));
+    }
+    return true;
+}
+
+void RestoreThread::restore_one(PerInfo& item, const Options& options) {
+    item.set_is_save_as_cn(options.use_cn);
+    try {
+        const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
+        make_folder(folder);
+        item.add_save(folder);
+        const RestoreOutcome outcome = ImageWork::restore_tool(item);
+        if (!outcome.is_ok) {
+            note_failure(item, "restore", outcome.message);
+            format_.status(outcome.message);
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        ++summary_.restored;
+    } catch (const KeyError& e) {
+        note_failure(item, "restore", std::string("no names-table entry ") + e.what());
+        format_.status(std::string("处理出错！，为") + e.what());
+    } catch (const std::exception& e) {
+        note_failure(item, "restore", e.what());
+        format_.status(item.cn_name + ":还原失败（" + e.what() + "）");
+    }
+}
+
+bool RestoreThread::copy_phase(const Options& options) {
+    const std::string folder = joined(options.folder, copy_folder(setting_));
+    std::string folder_error;
+    try {
+        make_folder(folder);
+    } catch (const std::exception& e) {
+        folder_error = e.what();  // each copy below fails with it
+    }
+    const auto items = unable_list().items();
+    std::size_t k = 0;
+    for (const auto& item : items) {
+        ++k;
+        if (stop_requested_) return false;
+        const std::string status = copy_one(*item, folder, folder_error);
+        format_.progress(percent(k, items.size()));
+        format_.status(status);
+    }
+    return true;
+}
+
+std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
+                                    const std::string& folder_error) {
+    // An item made only of a mesh has no texture to copy.
+    if (item.tex_path() == empty_path) {
+        std::lock_guard lock(mutex_);
+        ++summary_.passed;
+        return "当前：" + item.cn_name + ",无贴图，跳过";
+    }
+    try {
+        if (!folder_error.empty()) throw IoError(folder_error);
+        item.add_save(folder);
+        copy_texture(item.tex_path(), item.save_path());
+    } catch (const std::exception& e) {
+        note_failure(item, "copy", e.what());
+        return item.cn_name + ":拷贝失败（" + e.what() + "）";
+    }
+    std::lock_guard lock(mutex_);
+    ++summary_.copied;
+    return "当前：" + item.cn_name + ",仅拷贝";
+}
+
+}  // namespace kestrune

@@ -1,0 +1,121 @@
+// The batch restore worker: restores every ready item into the output folder, grouped as the
+// settings say, copies the textures of the others when asked, and reports through a Reporter.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/guard.h"
+#include "platform/json_text.h"
+#include "structs_classes/names_table.h"
+#include "structs_classes/per_work_list.h"
+#include "thread_classes/reporter.h"
+
+namespace kestrune {
+
+// The subfolder of the output folder that the restored painting of `item` goes into, by the
+// "output_group" and "use_cn" settings; empty for the output folder itself. Grouping by name
+// needs the names-table entry of the character's base when the localised name is used: a
+// missing one is a KeyError with the base in single quotes. Names from data pass through
+// files::safe_component (ValueError for one that cannot be a folder name).
+std::string group_folder(const PerInfo& item, const json::Json& setting, const NamesTable& names);
+
+// The type subfolder of an index name: the first painting type, in a fixed order, it matches.
+std::string type_folder(const std::string& name);
+
+// The subfolder of the output folder that copied textures go into; empty for the folder itself.
+std::string copy_folder(const json::Json& setting);
+
+// One painting or texture that could not be written, and why.
+struct RestoreFailure {
+    std::string name;  // the item's index name
+    std::string message;
+};
+
+// What a run came to. Read it once the run has ended.
+struct RestoreSummary {
+    std::size_t restored = 0;  // paintings written
+    std::size_t copied = 0;    // textures copied
+    std::size_t passed = 0;    // items without a texture, passed over in the copy phase
+    std::vector<RestoreFailure> failures;
+    bool finished = false;  // the run reached its final status
+};
+
+class RestoreThread {
+  public:
+    // `format` receives every status, progress value and request; it must outlive the run.
+    // The lists share their items with the caller; settings and names are copied.
+    RestoreThread(int id_thread, std::string name, PerWorkList able, PerWorkList unable,
+                  Reporter& format, json::Json setting, NamesTable names, std::string save_path);
+    // Asks a started worker to stop and waits for it: the painting being written is completed,
+    // nothing after it is started.
+    ~RestoreThread();
+    RestoreThread(const RestoreThread&) = delete;
+    RestoreThread& operator=(const RestoreThread&) = delete;
+
+    // Runs run() on a thread of its own. A worker starts once: a second call is a RuntimeFailure.
+    void start();
+    // The export, on the calling thread. No exception leaves it.
+    void run();
+    // Waits for the thread that start() made, if any. Only the owner calls it.
+    void join();
+
+    void stop_(bool stop);
+    // Where the description of each failure goes ("Kestrune: restore of NAME: reason");
+    // standard error unless set. Set it before the start.
+    void set_log(FailureSink log) { log_ = std::move(log); }
+    // Both replace what the constructor was given; meant for before the start.
+    void add_save_path(const std::string& save_path);
+    void update_value(PerWorkList able, PerWorkList unable);
+
+    // From start() (or the call of run()) until the run has ended.
+    bool running() const { return running_.load(); }
+    // The position of the item being restored.
+    std::size_t index() const { return index_.load(); }
+    int thread_id() const { return thread_id_; }
+    const std::string& name() const { return name_; }
+    std::string save_path() const;
+    RestoreSummary summary() const;
+
+  private:
+    struct Options;
+    void export_all();
+    bool restore_phase(const Options& options);  // false when a stop ended the run
+    void restore_one(PerInfo& item, const Options& options);
+    bool copy_phase(const Options& options);
+    std::string copy_one(PerInfo& item, const std::string& folder,
+                         const std::string& folder_error);  // gives the status to show
+    // Standard error and the summary; the caller shows the status.
+    void note_failure(const PerInfo& item, std::string_view what, const std::string& reason);
+    void log(const std::string& line) const;
+    std::size_t able_size() const;
+    std::pair<PerWorkList::Item, std::size_t> able_at(std::size_t i) const;  // item, list size
+    PerWorkList unable_list() const;
+
+    int thread_id_;
+    std::string name_;
+    Reporter& format_;
+    FailureSink log_;
+    const json::Json setting_;
+    const NamesTable names_;
+
+    mutable std::mutex mutex_;  // guards the lists, the folder and the summary
+    PerWorkList able_;
+    PerWorkList unable_;
+    std::string save_path_;
+    RestoreSummary summary_;
+
+    std::atomic<std::size_t> index_{0};
+    std::atomic<bool> stop_requested_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> started_{false};
+    std::thread thread_;
+};
+
+}  // namespace kestrune

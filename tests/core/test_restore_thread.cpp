@@ -1,0 +1,437 @@
+// The batch restore worker: its folder layout, the reports in order, stopping, and items that
+// fail without ending the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "painting_fixture.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+#include "structs_classes/data_files.h"
+#include "temp_dir.h"
+#include "thread_classes/extract_thread.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+using kestrune::testing::TempDir;
+using Strings = std::vector<std::string>;
+
+// Every call as one line of text, in the order made.
+class RecordingReporter : public Reporter {
+  public:
+    void status(const std::string& text) override {
+        record("status " + text);
+        if (on_status) on_status(text);
+    }
+    void progress(int value) override { record("progress " + std::to_string(value)); }
+    void open_folder(const std::string& path) override { record("open " + path); }
+    void request_exit() override { record("exit"); }
+
+    Strings events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    bool saw(const std::string& event) const {
+        const Strings all = events();
+        return std::find(all.begin(), all.end(), event) != all.end();
+    }
+    bool saw_prefix(const std::string& prefix) const {
+        const Strings all = events();
+        return std::any_of(all.begin(), all.end(),
+                           [&](const std::string& e) { return e.starts_with(prefix); });
+    }
+
+    std::function<void(const std::string&)> on_status;  // runs on the worker's thread
+
+  private:
+    void record(std::string event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    mutable std::mutex mutex_;
+    Strings events_;
+};
+
+json::Json settings(int group, bool use_cn, bool export_copy, bool finish_exit = true) {
+    json::Json s = default_settings();
+    s["output_group"] = group;
+    s["use_cn"] = use_cn;
+    s["export_copy"] = export_copy;
+    s["open_dir"] = true;
+    s["finish_exit"] = finish_exit;
+    return s;
+}
+
+NamesTable table(const std::vector<NamesTable::Entry>& entries) {
+    NamesTable names;
+    for (const auto& [key, value] : entries) names.set(key, value);
+    return names;
+}
+
+std::string u8(const fs::path& p) {
+    return files::to_utf8(p);
+}
+
+// ---- layout, as a pure function --------------------------------------------------------------
+
+TEST(RestoreThreadLayout, CharacterFolders) {
+    struct Case {
+        const char* name;
+        const char* cn_name;  // nullptr: no localised name
+        bool use_cn;
+        std::vector<NamesTable::Entry> names;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"abc_2", "甲二", true, {{"abc", "甲"}}, "甲"},
+        {"hdnabc_h", "丙婚", true, {{"hdnabc_1", "丙"}, {"hdnabc", "错"}}, "丙"},
+        {"HDNabc_g", "丁改", true, {{"HDNabc_1", "丁"}}, "丁"},
+        {"abc_h", nullptr, true, {{"abc", "甲"}}, "abc"},
+        {"abc", "乙", true, {}, "乙"},
+        {"abc", "乙", false, {}, "abc"},
+        {"abc_2", "甲二", false, {{"abc", "甲"}}, "abc"},
+        {"abc_2", "甲二", true, {{"abc", ""}}, "abc"},
+        {"abc_12", "甲", true, {{"abc_1", "戊"}}, "甲"},  // two digits: no variant ending
+        {"abc_2", "甲二", true, {{"abc", "甲/乙:*"}}, "甲-乙--"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PerInfo item(c.name, c.cn_name ? c.cn_name : c.name, c.cn_name != nullptr);
+        EXPECT_EQ(group_folder(item, settings(1, c.use_cn, false), table(c.names)), c.folder);
+    }
+}
+
+TEST(RestoreThreadLayout, MissingBaseOrUnsafeNameFails) {
+    const PerInfo item("abc_2", "甲二", true);
+    try {
+        group_folder(item, settings(1, true, false), table({{"abc_2", "甲二"}}));
+        ADD_FAILURE() << "no KeyError";
+    } catch (const KeyError& e) {
+        EXPECT_STREQ(e.what(), "'abc'");
+    }
+    EXPECT_THROW(group_folder(item, settings(1, true, false), table({{"abc", ".."}})), ValueError);
+}
+
+TEST(RestoreThreadLayout, TypeFoldersInPatternOrder) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"abc_younv", "原皮"},   {"abc_younv_1", "皮肤"}, {"abc_younv_h", "婚纱"},
+        {"abc_younv_g", "改造"}, {"abc", "原皮"},         {"ab_c_younv", "幼女化"},
+        {"abc_idol", "μ兵装"},   {"abc_x", "其他"},       {"abc_1_n", "皮肤"},
+    };
+    for (const auto& [name, folder] : cases) {
+        EXPECT_EQ(type_folder(name), folder) << name;
+        EXPECT_EQ(group_folder(PerInfo(name, name), settings(2, true, false), {}), folder);
+    }
+}
+
+TEST(RestoreThreadLayout, OtherGroupings) {
+    const PerInfo item("abc_2", "甲二", true);
+    const std::vector<std::tuple<int, std::string, std::string>> cases = {
+        {0, "", ""}, {2, "皮肤", ""}, {3, "还原", "拷贝"}, {7, "", ""}, {-1, "", ""}};
+    for (const auto& [group, restored, copied] : cases) {
+        EXPECT_EQ(group_folder(item, settings(group, true, true), {}), restored) << group;
+        EXPECT_EQ(copy_folder(settings(group, true, true)), copied) << group;
+    }
+}
+
+// ---- runs ------------------------------------------------------------------------------------
+
+class RestoreThreadRun : public ::testing::Test {
+  protected:
+    // A small generated painting, its files under src/<name>/.
+    void painting(const std::string& name) {
+        const fixtures::Painting p =
+            fixtures::make_painting({.width = 12, .height = 16, .pieces = 4, .seed = ++seed_});
+        const auto files = fixtures::write_painting(p, src(name), name);
+        expected_[name] = p.expected;
+        work_.append_name(name, names_);
+        work_.set_tex(u8(files.texture), name);
+        work_.set_mesh(u8(files.mesh), name);
+    }
+    void texture_only(const std::string& name) {
+        fs::create_directories(src(name));
+        write_png(src(name) / (name + ".png"), fixtures::make_noise(5, 3, ++seed_));
+        work_.append_name(name, names_);
+        work_.set_tex(u8(src(name) / (name + ".png")), name);
+    }
+    void mesh_only(const std::string& name) {
+        fs::create_directories(src(name));
+        std::ofstream(src(name) / (name + "-mesh.obj")) << "v 0 0 0\n";
+        work_.append_name(name, names_);
+        work_.set_mesh(u8(src(name) / (name + "-mesh.obj")), name);
+    }
+
+    fs::path src(const std::string& name) const { return dir_.path() / "src" / name; }
+    fs::path mesh_of(const std::string& name) const { return src(name) / (name + "-mesh.obj"); }
+    fs::path texture_of(const std::string& name) const { return src(name) / (name + ".png"); }
+
+    RestoreSummary run(const json::Json& setting, const fs::path& out,
+                       Reporter* reporter = nullptr) {
+        RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(),
+                             reporter ? *reporter : reporter_, setting, names_, u8(out));
+        worker.run();
+        EXPECT_FALSE(worker.running());
+        return worker.summary();
+    }
+
+    // Every file under `root`, relative, sorted.
+    static Strings tree(const fs::path& root) {
+        Strings out;
+        if (!fs::exists(root)) return out;
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            if (e.is_regular_file()) out.push_back(u8(fs::relative(e.path(), root)));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void expect_painting(const fs::path& file, const std::string& name) const {
+        EXPECT_EQ(read_png(file).to_rgba(), expected_.at(name)) << u8(file);
+    }
+
+    TempDir dir_;
+    NamesTable names_;
+    PerWorkList work_;
+    RecordingReporter reporter_;
+    std::map<std::string, Image> expected_;
+    std::uint32_t seed_ = 0;
+};
+
+TEST_F(RestoreThreadRun, WritesEachGroupingLayout) {
+    names_ = table({{"abc", "甲"}, {"abc_2", "甲二"}, {"hdnabc_1", "丙"}, {"hdnabc_h", "丙婚"}});
+    painting("abc_2");
+    painting("hdnabc_h");
+    painting("abc_h");
+    texture_only("xyz");
+    mesh_only("lone");
+
+    struct Case {
+        int group;
+        bool use_cn;
+        Strings files;  // painting files in abc_2, hdnabc_h, abc_h order, then the copy
+    };
+    const std::vector<Case> cases = {
+        {0, true, {"甲二.png", "丙婚.png", "abc_h.png", "xyz.png"}},
+        {1, true, {"甲/甲二.png", "丙/丙婚.png", "abc/abc_h.png", "xyz.png"}},
+        {1, false, {"abc/abc_2.png", "hdnabc/hdnabc_h.png", "abc/abc_h.png", "xyz.png"}},
+        {2, true, {"皮肤/甲二.png", "婚纱/丙婚.png", "婚纱/abc_h.png", "xyz.png"}},
+        {3, true, {"还原/甲二.png", "还原/丙婚.png", "还原/abc_h.png", "拷贝/xyz.png"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("group " + std::to_string(c.group) + (c.use_cn ? " cn" : ""));
+        const fs::path out = dir_.path() / ("out" + std::to_string(++n));
+        const RestoreSummary summary = run(settings(c.group, c.use_cn, true), out);
+        EXPECT_TRUE(summary.failures.empty());
+        EXPECT_EQ(summary.restored, 3u);
+        EXPECT_EQ(summary.copied, 1u);
+        EXPECT_EQ(summary.passed, 1u);
+        Strings sorted = c.files;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(tree(out), sorted);
+        expect_painting(out / files::from_utf8(c.files[0]), "abc_2");
+        expect_painting(out / files::from_utf8(c.files[1]), "hdnabc_h");
+        expect_painting(out / files::from_utf8(c.files[2]), "abc_h");
+        EXPECT_EQ(files::read_file(out / files::from_utf8(c.files[3])),
+                  files::read_file(texture_of("xyz")));
+    }
+}
+
+TEST_F(RestoreThreadRun, ReportsEveryStepInOrder) {
+    for (int i = 0; i < 8; ++i) painting("p" + std::to_string(i));
+    for (int i = 0; i < 3; ++i) texture_only("t" + std::to_string(i));
+    const fs::path out = dir_.path() / "out";
+    run(settings(0, false, true), out);
+
+    const int restore_progress[] = {0, 12, 25, 38, 50, 62, 75, 88};
+    const int copy_progress[] = {33, 67, 100};
+    Strings expected;
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back("status 当前第" + std::to_string(i + 1) + "个！为：p" +
+                           std::to_string(i) + " 类型-直接还原");
+        expected.push_back("progress " + std::to_string(restore_progress[i]));
+    }
+    for (int k = 0; k < 3; ++k) {
+        expected.push_back("progress " + std::to_string(copy_progress[k]));
+        expected.push_back("status 当前：t" + std::to_string(k) + ",仅拷贝");
+    }
+    expected.insert(expected.end(),
+                    {"status 完成，共11", "progress 100", "open " + u8(out), "exit"});
+    EXPECT_EQ(reporter_.events(), expected);
+    EXPECT_EQ(tree(out).size(), 11u);
+}
+
+TEST_F(RestoreThreadRun, EmptyAbleStillFinishes) {
+    mesh_only("lone");
+    texture_only("t");
+    struct Case {
+        bool export_copy;
+        Strings events;
+        Strings files;
+    };
+    const fs::path out = dir_.path() / "out";
+    const std::vector<Case> cases = {
+        {false, {"status 完成，共2", "progress 100", "open " + u8(out), "exit"}, {}},
+        {true,
+         {"progress 50", "status 当前：lone,无贴图，跳过", "progress 100", "status 当前：t,仅拷贝",
+          "status 完成，共2", "progress 100", "open " + u8(out), "exit"},
+         {"t.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.export_copy);
+        RecordingReporter fresh;
+        RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(), fresh,
+                             settings(0, false, c.export_copy), names_, u8(out));
+        worker.run();
+        EXPECT_EQ(fresh.events(), c.events);
+        EXPECT_EQ(tree(out), c.files);
+        EXPECT_TRUE(worker.summary().failures.empty());
+    }
+}
+
+TEST_F(RestoreThreadRun, StopDuringThirdPainting) {
+    for (int i = 0; i < 5; ++i) painting("p" + std::to_string(i));
+    texture_only("t");
+    const fs::path out = dir_.path() / "out";
+    RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(), reporter_,
+                         settings(0, false, true), names_, u8(out));
+    reporter_.on_status = [&](const std::string& text) {
+        if (text.starts_with("当前第3个")) worker.stop_(true);
+    };
+    worker.start();
+    EXPECT_THROW(worker.start(), RuntimeFailure);
+    worker.join();
+    EXPECT_FALSE(worker.running());
+    EXPECT_EQ(tree(out), (Strings{"p0.png", "p1.png", "p2.png"}));
+    expect_painting(out / "p2.png", "p2");
+    const Strings events = reporter_.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "progress 40");
+    EXPECT_FALSE(reporter_.saw_prefix("status 完成"));
+    EXPECT_FALSE(worker.summary().finished);
+}
+
+TEST_F(RestoreThreadRun, StopAfterFinalStatus) {
+    painting("p0");
+    painting("p1");
+    const fs::path out = dir_.path() / "out";
+    RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(), reporter_,
+                         settings(0, false, false), names_, u8(out));
+    reporter_.on_status = [&](const std::string& text) {
+        if (text.starts_with("完成")) worker.stop_(true);
+    };
+    worker.run();
+    const Strings events = reporter_.events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[3], "progress 50");
+    EXPECT_EQ(events[4], "status 完成，共2");
+    EXPECT_EQ(tree(out), (Strings{"p0.png", "p1.png"}));
+}
+
+TEST_F(RestoreThreadRun, MissingBaseIsLeftOut) {
+    names_ = table({{"a", "甲"}, {"c", "丙"}, {"a_1", "甲一"}, {"b_1", "乙一"}, {"c_1", "丙一"}});
+    painting("a_1");
+    painting("b_1");
+    painting("c_1");
+    const fs::path out = dir_.path() / "out";
+    ::testing::internal::CaptureStderr();
+    const RestoreSummary summary = run(settings(1, true, false), out);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    const Strings events = reporter_.events();
+    ASSERT_EQ(events.size(), 10u);
+    EXPECT_EQ(events[2], "status 当前第2个！为：乙一 类型-直接还原");
+    EXPECT_EQ(events[3], "status 处理出错！，为'b'");
+    EXPECT_EQ(events[4], "progress 33");
+    EXPECT_EQ(events[7], "status 完成，共3，失败1个");
+    EXPECT_EQ(events.back(), "open " + u8(out));  // no exit: the count stays readable
+    EXPECT_EQ(tree(out), (Strings{"丙/丙一.png", "甲/甲一.png"}));
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].name, "b_1");
+    EXPECT_NE(err.find("b_1"), std::string::npos) << err;
+    EXPECT_NE(err.find("'b'"), std::string::npos) << err;
+}
+
+TEST_F(RestoreThreadRun, FailingItemDoesNotEndTheRun) {
+    const fs::path out = dir_.path() / "out";
+
+    struct Case {
+        const char* what;
+        int group;
+        std::function<void()> fault;
+        std::string failing;
+        std::string status;  // the failure's status starts with this
+    };
+    const std::vector<Case> cases = {
+        {"mesh gone", 0, [&] { fs::remove(mesh_of("bb_1")); }, "bb_1", "bb_1:还原失败（"},
+        {"mesh not text", 0,
+         [&] { std::ofstream(mesh_of("bb_1"), std::ios::binary) << "v 1 1 0\n\xff\xfe\n"; }, "bb_1",
+         "math"},
+        {"target is a folder", 0, [&] { fs::create_directories(out / "bb_1.png"); }, "bb_1",
+         "bb_1:还原失败（"},
+        {"group folder is a file", 2, [&] { std::ofstream(out / "皮肤") << "x"; }, "bb_1",
+         "bb_1:还原失败（"},
+        {"texture gone", 0, [&] { fs::remove(texture_of("y")); }, "y", "y:拷贝失败（"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path() / "src");
+        fs::remove_all(out);
+        fs::create_directories(out);
+        work_ = PerWorkList();
+        expected_.clear();
+        painting("a");
+        painting("bb_1");
+        painting("c");
+        texture_only("x");
+        texture_only("y");
+        texture_only("z");
+        mesh_only("lone");  // passed over, never a failure
+        c.fault();
+
+        RecordingReporter reporter;
+        ::testing::internal::CaptureStderr();
+        const RestoreSummary summary = run(settings(c.group, false, true), out, &reporter);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(summary.failures.size(), 1u);
+        EXPECT_EQ(summary.failures[0].name, c.failing);
+        EXPECT_EQ(summary.restored + summary.copied, 5u);
+        EXPECT_NE(err.find(c.failing), std::string::npos) << err;
+        EXPECT_TRUE(reporter.saw_prefix("status " + c.status));
+        EXPECT_TRUE(reporter.saw("status 完成，共7，失败1个"));
+        EXPECT_TRUE(reporter.saw("open " + u8(out)));
+        EXPECT_FALSE(reporter.saw("exit"));
+        const std::string a = c.group == 2 ? "原皮/a.png" : "a.png";
+        const std::string cc = c.group == 2 ? "原皮/c.png" : "c.png";
+        expect_painting(out / files::from_utf8(a), "a");
+        expect_painting(out / files::from_utf8(cc), "c");
+        for (const char* copy : {"x.png", "z.png"}) EXPECT_TRUE(fs::is_regular_file(out / copy));
+        EXPECT_EQ(fs::is_regular_file(out / "y.png"), c.failing != "y");
+    }
+}
+
+TEST_F(RestoreThreadRun, MissingSettingEndsBeforeAnything) {
+    painting("p0");
+    json::Json s = settings(0, false, false);
+    s.erase("use_cn");
+    const fs::path out = dir_.path() / "out";
+    ::testing::internal::CaptureStderr();
+    run(s, out);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reporter_.events(), (Strings{"status 处理出错！，为'use_cn'"}));
+    EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
