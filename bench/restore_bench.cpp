@@ -4,7 +4,8 @@
 //   generate DIR             writes the paintings under DIR (kept while their settings match)
 //   names                    prints the paintings' names
 //   peak DIR/NAME            one restore, then this process's peak resident size in KiB
-//   measure DIR RUNS [NAME=PEAK_KIB ...]   times everything and prints the table
+//   measure DIR RUNS [NAME=PEAK_KIB ...]   times everything and prints the table; the medians
+//                                          also go to DIR/engine-figures.txt
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_paintings.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
@@ -33,33 +35,8 @@ namespace fs = std::filesystem;
 using namespace kestrune;
 using namespace kestrune::fixtures;
 
-struct BenchPainting {
-    const char* name;
-    PaintingOptions options;
-};
-
-// Canvases about 1500 x 2000 with 100 to 300 rectangles. The unused texture area is clear, as an
-// exporter leaves it: noise there would only measure inflating random bytes.
-BenchPainting clear_painting(const char* name, int width, int height, int pieces, int texture,
-                             std::uint32_t seed) {
-    return {name,
-            {.width = width,
-             .height = height,
-             .pieces = pieces,
-             .texture_size = texture,
-             .seed = seed,
-             .noise = false}};
-}
-
-const std::vector<BenchPainting>& bench_paintings() {
-    static const std::vector<BenchPainting> list = {
-        clear_painting("t2048-a", 1440, 1920, 120, 2048, 101),
-        clear_painting("t2048-b", 1500, 1900, 300, 2048, 102),
-        clear_painting("t4096-a", 1500, 2000, 100, 4096, 103),
-        clear_painting("t4096-b", 1600, 2100, 260, 4096, 104),
-    };
-    return list;
-}
+using bench::bench_paintings;
+using bench::BenchPainting;
 
 std::string describe(const PaintingOptions& o) {
     return std::to_string(o.width) + "x" + std::to_string(o.height) + " pieces " +
@@ -197,6 +174,14 @@ int measure(const fs::path& root, int runs, const std::map<std::string, long>& p
         rows.push_back(measure_one(root / entry.name, entry.name, runs,
                                    peak == peaks.end() ? 0 : peak->second));
     }
+    // For the batch benchmark, which compares its time a painting with these.
+    std::string figures;
+    for (const Row& r : rows) {
+        figures += r.name + " " + std::to_string(r.restore) + " " + std::to_string(r.floor) + " " +
+                   std::to_string(r.peak_mib) + "\n";
+    }
+    files::write_atomic(root / "engine-figures.txt", std::string_view(figures));
+
     std::printf("\nmedians of %d runs, times in ms\n", runs);
     std::printf("%-8s %9s %9s %5s | %6s %6s %6s %7s %7s %5s | %7s %7s %5s | %6s %6s %5s\n",
                 "painting", "texture", "canvas", "rects", "decode", "paste", "encode", "restore",

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "commands.h"
+#include "export_command.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "terminal_reporter.h"
 
 namespace kestrune::cli {
 
@@ -18,19 +20,25 @@ constexpr std::string_view usage_text =
     "usage: kestrune-cli restore MESH TEXTURE OUT.png\n"
     "       kestrune-cli atlas TEXTURE ATLAS OUTDIR\n"
     "       kestrune-cli fit IMAGE WIDTH HEIGHT OUT.png\n"
+    "       kestrune-cli export OUTDIR INPUT... [--group none|name|type|able] [--cn|--no-cn]\n"
+    "                           [--skip-exist] [--copy-unable] [--new-dir]\n"
+    "                           [--settings FILE] [--names FILE]\n"
     "       kestrune-cli --help\n"
     "\n"
     "  restore  rebuild a painting from its mesh (.obj) and packed texture (.png)\n"
     "  atlas    cut every sprite of an atlas text out of the texture into OUTDIR,\n"
     "           created when missing; names that clean alike get \" #2\", \" #3\", ...\n"
     "  fit      scale IMAGE to fit WIDTH x HEIGHT (1 to 16384), centred on transparency\n"
+    "  export   import the INPUT files and folders as a drop on the window does, restore every\n"
+    "           painting into OUTDIR (grouped by --group) and print OUTDIR when done.\n"
+    "           Settings and names come from core/assets/setting.json and names.json under the\n"
+    "           working directory when they exist, or from --settings and --names; the options\n"
+    "           override them. --cn names the files by their localised names, --skip-exist\n"
+    "           leaves out paintings already in OUTDIR, --copy-unable copies the textures that\n"
+    "           cannot be restored, --new-dir exports into OUTDIR/Velmora-导出.\n"
     "\n"
-    "Exit status: 0 done, 1 failed (the message names the file), 2 wrong command line.\n";
-
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+    "Exit status: 0 done, 1 failed (the message names the file; export: some item failed,\n"
+    "each one named), 2 wrong command line.\n";
 
 int parse_side(const std::string& text, std::string_view which) {
     int value = 0;
@@ -90,6 +98,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return exit_ok;
     }
     try {
+        if (!args.empty() && args[0] == "export") {
+            const ExportRequest request =
+                parse_export(std::vector<std::string>(args.begin() + 1, args.end()));
+            return run_export(request, out, err, stderr_is_terminal());
+        }
         out << dispatch(args);
         out.flush();
         return exit_ok;

@@ -1,9 +1,6 @@
 // kestrune-cli as a user runs it: exit statuses, messages and the files it leaves behind.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <fcntl.h>
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -11,23 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "cli_process.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrune;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = kestrune::testing::CliOutcome;
 
 // Texture 4x4; the mesh puts its top-left 2x2 at (0, 3) of a 3x5 canvas.
 constexpr const char* mesh_text =
@@ -67,38 +59,8 @@ class CliTest : public ::testing::Test {
     }
     std::string p(const std::string& name) const { return files::to_utf8(dir_ / name); }
 
-    // Runs the program with standard output and error going to files in the test folder.
     Outcome run(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv_text{KESTRUNE_CLI};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const std::string out_path = files::to_utf8(dir_ / ".stdout");
-        const std::string err_path = files::to_utf8(dir_ / ".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Outcome outcome;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return outcome;
-        }
-        int wait_status = 0;
-        waitpid(pid, &wait_status, 0);
-        if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
-        outcome.out = files::read_file(out_path);
-        outcome.err = files::read_file(err_path);
-        fs::remove(out_path);
-        fs::remove(err_path);
-        return outcome;
+        return kestrune::testing::run_cli(args, dir_);
     }
 
     std::vector<std::string> listing(const fs::path& dir) const {

@@ -1,0 +1,230 @@
+// The batch export benchmark (Linux): twenty paintings of the restore benchmark's four sizes,
+// exported by `kestrune-cli export` as a user runs it; the time a painting against the single
+// restore and its floor, and the export process's peak memory.
+//   generate DIR                 writes DIR/Texture2D and DIR/Mesh (kept while they match)
+//   run DIR CLI OUT FIGURES      exports DIR into OUT (removed afterwards) and prints the
+//                                comparison with FIGURES, written by the restore benchmark
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_paintings.h"
+#include "painting_fixture.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+
+struct BatchPainting {
+    std::string name;
+    const bench::BenchPainting* size;  // one of the restore benchmark's four
+    fixtures::PaintingOptions options;
+};
+
+// Five characters with four paintings each, as an export names them: the default skin, a skin,
+// the wedding dress and the upgrade. Each size comes five times, with seeds of its own.
+std::vector<BatchPainting> batch_paintings() {
+    const char* characters[] = {"aurelia", "briar", "corvina", "dawnveil", "ember"};
+    const char* variants[] = {"", "_2", "_h", "_g"};
+    const auto& sizes = bench::bench_paintings();
+    std::vector<BatchPainting> list;
+    for (const char* character : characters) {
+        for (const char* variant : variants) {
+            const std::size_t i = list.size();
+            const auto& size = sizes[i % sizes.size()];
+            BatchPainting painting{std::string(character) + variant, &size, size.options};
+            painting.options.seed = 1000 + static_cast<std::uint32_t>(i);
+            list.push_back(std::move(painting));
+        }
+    }
+    return list;
+}
+
+std::string stamp_of(const std::vector<BatchPainting>& list) {
+    std::string stamp = "batch generator 1\n";
+    for (const auto& p : list) {
+        stamp += p.name + " " + p.size->name + " seed " + std::to_string(p.options.seed) + "\n";
+    }
+    return stamp;
+}
+
+fs::path texture_of(const fs::path& dir, const std::string& name) {
+    return dir / "Texture2D" / (name + ".png");
+}
+fs::path mesh_of(const fs::path& dir, const std::string& name) {
+    return dir / "Mesh" / (name + "-mesh.obj");
+}
+
+void generate(const fs::path& dir) {
+    const auto list = batch_paintings();
+    const std::string stamp = stamp_of(list);
+    const fs::path stamp_file = dir / "settings.txt";
+    if (fs::exists(stamp_file) && files::read_file(stamp_file) == stamp) return;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Texture2D");
+    fs::create_directories(dir / "Mesh");
+    for (const auto& p : list) {
+        std::printf("generating batch painting %s (%s)\n", p.name.c_str(), p.size->name);
+        std::fflush(stdout);
+        const fixtures::Painting painting = fixtures::make_painting(p.options);
+        write_png(texture_of(dir, p.name), painting.texture);
+        files::write_atomic(mesh_of(dir, p.name), std::string_view(painting.mesh));
+    }
+    files::write_atomic(stamp_file, std::string_view(stamp));
+}
+
+struct EngineFigures {
+    double restore = 0;  // ms, mean over the four sizes of the median restore
+    double floor = 0;
+    double peak = 0;  // MiB, the largest peak of a process doing one restore (0: not measured)
+};
+
+EngineFigures read_figures(const fs::path& file) {
+    std::istringstream in(files::read_file(file));
+    EngineFigures sum;
+    std::string name;
+    double restore = 0, floor = 0, peak = 0;
+    int count = 0;
+    while (in >> name >> restore >> floor >> peak) {
+        sum.restore += restore, sum.floor += floor;
+        sum.peak = std::max(sum.peak, peak);
+        ++count;
+    }
+    if (count == 0) throw std::runtime_error(files::to_utf8(file) + " holds no figures");
+    return {sum.restore / count, sum.floor / count, sum.peak};
+}
+
+struct ChildRun {
+    int status = -1;
+    double seconds = 0;
+    long peak_kib = 0;
+};
+
+// Runs the program in `cwd` with its output going to files, timing it and taking its rusage.
+ChildRun run_child(std::vector<std::string> args, const fs::path& cwd, const fs::path& out_file,
+                   const fs::path& err_file) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string cwd_text = files::to_utf8(cwd), out_text = files::to_utf8(out_file),
+                      err_text = files::to_utf8(err_file);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd_text.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+    int wait_status = 0;
+    rusage usage{};
+    wait4(pid, &wait_status, 0, &usage);
+    ChildRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    run.peak_kib = usage.ru_maxrss;  // KiB on Linux
+    return run;
+}
+
+std::size_t png_count(const fs::path& dir) {
+    std::size_t count = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        count += e.is_regular_file() && e.path().extension() == ".png";
+    return count;
+}
+
+void verdict(const char* what, double value, double goal) {
+    std::printf("%-34s %.3f   goal <= %.2f   %s\n", what, value, goal,
+                value <= goal ? "met" : "MISSED");
+}
+
+int run(const fs::path& dir, const std::string& cli, const fs::path& out, const fs::path& figures) {
+    const auto list = batch_paintings();
+    const EngineFigures engine = read_figures(figures);
+    fs::remove_all(out);
+    const fs::path log_out = out.parent_path() / "batch-stdout.txt";
+    const fs::path log_err = out.parent_path() / "batch-stderr.txt";
+    // Run from the painting folder, which has no core/assets: the default settings, no names.
+    const ChildRun child = run_child({cli, "export", files::to_utf8(fs::absolute(out)),
+                                      files::to_utf8(fs::absolute(dir)), "--group", "name"},
+                                     fs::absolute(dir), log_out, log_err);
+    if (child.status != 0 || png_count(out) != list.size()) {
+        std::fprintf(stderr, "the batch export failed (status %d):\n%s", child.status,
+                     files::read_file(log_err).c_str());
+        return 1;
+    }
+    fs::remove_all(out);
+    fs::remove(log_out);
+    fs::remove(log_err);
+
+    double held = 0;  // the largest texture + canvas as RGBA, in MiB
+    for (const auto& size : bench::bench_paintings()) {
+        const auto& o = size.options;
+        const double pixels = double(o.texture_size) * o.texture_size + double(o.width) * o.height;
+        held = std::max(held, 4 * pixels / (1 << 20));
+    }
+    const double each = 1000 * child.seconds / static_cast<double>(list.size());
+    const double peak = child.peak_kib / 1024.0;
+    std::printf(
+        "\nbatch export: %zu paintings, the four sizes above five times each, through\n"
+        "kestrune-cli export --group name (one process, from start to exit)\n",
+        list.size());
+    std::printf(
+        "wall %.1f s = %.0f ms a painting; single restore %.0f ms, floor %.0f ms (means "
+        "of the medians above)\n",
+        child.seconds, each, engine.restore, engine.floor);
+    std::printf(
+        "peak memory of the export process %.1f M; the largest texture + canvas as RGBA "
+        "%.1f M, the largest peak of one restore above %.1f M\n\n",
+        peak, held, engine.peak);
+    verdict("batch a painting / restore", each / engine.restore, 1.10);
+    verdict("batch a painting / floor", each / engine.floor, 1.10);
+    verdict("batch peak / one restore's peak", peak / engine.peak, 1.20);
+    return 0;
+}
+
+int usage() {
+    std::fputs("usage: kestrune-batch-bench generate DIR | run DIR CLI OUT FIGURES\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 2 && args[0] == "generate") {
+            generate(files::from_utf8(args[1]));
+            return 0;
+        }
+        if (args.size() == 5 && args[0] == "run") {
+            return run(files::from_utf8(args[1]), args[2], files::from_utf8(args[3]),
+                       files::from_utf8(args[4]));
+        }
+        return usage();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrune-batch-bench: %s\n", e.what());
+        return 1;
+    }
+}

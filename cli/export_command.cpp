@@ -1,0 +1,148 @@
+// The batch export of kestrune-cli.
+#include "export_command.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "static_classes/drop_import.h"
+#include "static_classes/file_read.h"
+#include "static_classes/static_data.h"
+#include "structs_classes/data_files.h"
+#include "terminal_reporter.h"
+#include "thread_classes/extract_thread.h"
+
+namespace kestrune::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int group_value(const std::string& text) {
+    const GlobalData data;
+    if (text == "none") return data.feg_do_no_group();
+    if (text == "name") return data.feg_by_name();
+    if (text == "type") return data.feg_by_type();
+    if (text == "able") return data.feg_by_is_able();
+    throw UsageError("--group takes none, name, type or able, not \"" + text + "\"");
+}
+
+json::Json read_settings(const ExportRequest& request, std::ostream& err) {
+    fs::path file = files::from_utf8(request.settings_file);
+    if (file.empty()) {
+        file = setting_file(fs::current_path());
+        if (!fs::exists(file)) return default_settings();
+    }
+    std::vector<std::string> warnings;
+    json::Json setting = load_settings(file, warnings);
+    for (const auto& warning : warnings) err << "kestrune-cli: " << warning << "\n";
+    return setting;
+}
+
+NamesTable read_names(const ExportRequest& request) {
+    fs::path file = files::from_utf8(request.names_file);
+    if (file.empty()) {
+        file = names_file(fs::current_path());
+        if (!fs::exists(file)) return {};
+    }
+    return load_names(file);
+}
+
+}  // namespace
+
+ExportRequest parse_export(const std::vector<std::string>& args) {
+    ExportRequest request;
+    std::vector<std::string> positional;
+    bool options_end = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_end || !arg.starts_with("--")) {
+            positional.push_back(arg);
+            continue;
+        }
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--group") {
+            request.group = group_value(value());
+        } else if (arg == "--cn") {
+            request.use_cn = true;
+        } else if (arg == "--no-cn") {
+            request.use_cn = false;
+        } else if (arg == "--skip-exist") {
+            request.skip_exist = true;
+        } else if (arg == "--copy-unable") {
+            request.copy_unable = true;
+        } else if (arg == "--new-dir") {
+            request.new_dir = true;
+        } else if (arg == "--settings") {
+            request.settings_file = value();
+        } else if (arg == "--names") {
+            request.names_file = value();
+        } else {
+            throw UsageError("unknown option \"" + arg + "\"");
+        }
+    }
+    if (positional.size() < 2) throw UsageError("export takes OUTDIR and at least one INPUT");
+    request.out_dir = positional[0];
+    request.inputs.assign(positional.begin() + 1, positional.end());
+    return request;
+}
+
+int run_export(const ExportRequest& request, std::ostream& out, std::ostream& err, bool terminal) {
+    const GlobalData data;
+    json::Json setting = read_settings(request, err);
+    const NamesTable names = read_names(request);
+    if (request.group) setting[std::string(data.sk_output_group())] = *request.group;
+    if (request.use_cn) setting[std::string(data.sk_use_cn_name())] = *request.use_cn;
+    if (request.skip_exist) setting[std::string(data.sk_skip_exist())] = true;
+    if (request.copy_unable) setting[std::string(data.sk_export_all_while_copy())] = true;
+    if (request.new_dir) setting[std::string(data.sk_make_new_dir())] = true;
+
+    PerWorkList work;
+    const DropImport imported = import_dropped(request.inputs, work, setting, names);
+    for (const auto& path : imported.unreadable)
+        err << "kestrune-cli: cannot read \"" << path << "\"\n";
+
+    fs::path destination = files::from_utf8(request.out_dir);
+    if (setting.at(std::string(data.sk_make_new_dir())).get<bool>())
+        destination /= files::from_utf8("Velmora-导出");
+    std::error_code error;
+    fs::create_directories(destination, error);
+    const std::string folder = files::to_utf8(destination);
+    if (error) throw IoError("cannot create the folder \"" + folder + "\": " + error.message());
+
+    PerWorkList able = work.build_able();
+    if (setting.at(std::string(data.sk_skip_exist())).get<bool>()) {
+        const PerWorkList done = able.build_skip(FileFilter::all_file(folder));
+        if (done.size() > 0) {
+            err << "kestrune-cli: " << done.size() << " already in \"" << folder << "\", skipped\n";
+        }
+        able = able.remove(done.items());
+    }
+
+    TerminalReporter reporter(err, terminal, terminal ? stderr_columns() : 80);
+    RestoreThread worker(1, "restore", able, work.build_unable(), reporter, setting, names, folder);
+    worker.set_log([&](const std::string& line) { reporter.log(line); });
+    worker.run();
+    reporter.finish();
+
+    // Each failure was described as it happened; the names again at the end, together.
+    const RestoreSummary summary = worker.summary();
+    if (!summary.failures.empty()) {
+        err << "kestrune-cli: " << summary.failures.size() << " failed:";
+        for (const auto& failure : summary.failures) err << " " << failure.name;
+        err << "\n";
+    }
+    out << folder << "\n";
+    out.flush();
+    const bool all_done =
+        summary.finished && summary.failures.empty() && imported.unreadable.empty();
+    return all_done ? 0 : 1;
+}
+
+}  // namespace kestrune::cli

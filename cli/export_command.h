@@ -1,0 +1,39 @@
+// kestrune-cli export: the window's batch export from the command line — the same import as a
+// drop, the same worker and folder layout, reported on the terminal.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrune::cli {
+
+// A command line that cannot be run; the message says what is wrong with it.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ExportRequest {
+    std::string out_dir;
+    std::vector<std::string> inputs;  // files and folders, as dropped on the window
+    std::optional<int> group;         // "output_group"
+    std::optional<bool> use_cn;
+    bool skip_exist = false;
+    bool copy_unable = false;
+    bool new_dir = false;
+    std::string settings_file;  // empty: core/assets/setting.json when it exists
+    std::string names_file;     // empty: core/assets/names.json when it exists
+};
+
+// The arguments after "export"; UsageError when they are wrong.
+ExportRequest parse_export(const std::vector<std::string>& args);
+
+// Runs the export: progress on `err` (a bar when `terminal`), the output folder on `out`.
+// Gives 0 when every item was exported and 1 when any failed, each failure named on `err`.
+// Data files that cannot be read throw.
+int run_export(const ExportRequest& request, std::ostream& out, std::ostream& err, bool terminal);
+
+}  // namespace kestrune::cli

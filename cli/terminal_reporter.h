@@ -1,0 +1,42 @@
+// How kestrune-cli shows a batch export: a progress bar on a terminal, otherwise one line per
+// status. It never opens a file browser and never ends the program.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "thread_classes/reporter.h"
+
+namespace kestrune::cli {
+
+class TerminalReporter : public Reporter {
+  public:
+    // `columns` is the terminal's width when `bar` is set.
+    TerminalReporter(std::ostream& err, bool bar, int columns = 80);
+
+    void status(const std::string& text) override;
+    void progress(int value) override;
+    void open_folder(const std::string&) override {}
+    void request_exit() override {}
+
+    // A line of its own (a failure's description), kept above the bar.
+    void log(const std::string& line);
+    // Ends the bar's line, if one was drawn.
+    void finish();
+
+  private:
+    void draw();
+
+    std::ostream& err_;
+    bool bar_;
+    int columns_;
+    int value_ = 0;
+    std::string text_;
+    bool drawn_ = false;
+};
+
+// Whether standard error is a terminal, and its width (80 when it cannot be told).
+bool stderr_is_terminal();
+int stderr_columns();
+
+}  // namespace kestrune::cli

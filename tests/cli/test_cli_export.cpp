@@ -1,0 +1,228 @@
+// kestrune-cli export on a generated export folder: the output tree and pixels of each
+// grouping, the options, wrong command lines and items that fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "painting_fixture.h"
+#include "platform/files.h"
+#include "platform/json_text.h"
+#include "platform/png_codec.h"
+#include "structs_classes/data_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+using Strings = std::vector<std::string>;
+
+fs::path u8path(const std::string& text) {
+    return files::from_utf8(text);
+}
+
+class CliExport : public ::testing::Test {
+  protected:
+    // An export as the asset exporter leaves it: textures and meshes in folders of their own,
+    // a sprite sheet beside them, one texture without a mesh and one mesh without a texture.
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("kestrune-cli-export-" + std::to_string(std::random_device{}()));
+        fs::create_directories(in() / "Texture2D");
+        fs::create_directories(in() / "Mesh");
+        std::uint32_t seed = 0;
+        for (const char* name : {"abc_2", "hdnabc_h", "abc_h"}) {
+            const fixtures::Painting p =
+                fixtures::make_painting({.width = 20, .height = 24, .pieces = 5, .seed = ++seed});
+            write_png(in() / "Texture2D" / (std::string(name) + ".png"), p.texture);
+            std::ofstream(in() / "Mesh" / (std::string(name) + "-mesh.obj"), std::ios::binary)
+                << p.mesh;
+            expected_[name] = p.expected;
+        }
+        write_png(in() / "Texture2D" / "xyz.png", fixtures::make_noise(6, 4, 9));
+        write_png(in() / "UISprite #1.png", fixtures::make_noise(4, 4, 10));
+        std::ofstream(in() / "Mesh" / "lone-mesh.obj") << "v 0 0 0\n";
+        // The names table under the working directory, as the window reads it.
+        fs::create_directories(root_ / "core" / "assets");
+        std::ofstream(root_ / "core" / "assets" / "names.json")
+            << R"({"abc": "甲", "abc_2": "甲二", "hdnabc_1": "丙", "hdnabc_h": "丙婚"})";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path in() const { return root_ / "in"; }
+    std::string str(const fs::path& p) const { return files::to_utf8(p); }
+
+    kestrune::testing::CliOutcome run(Strings args) const {
+        args.insert(args.begin(), "export");
+        return kestrune::testing::run_cli(args, root_, root_);
+    }
+
+    static Strings tree(const fs::path& dir) {
+        Strings out;
+        if (!fs::exists(dir)) return out;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            if (e.is_regular_file()) out.push_back(files::to_utf8(fs::relative(e.path(), dir)));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Each written file against what it must hold: a painting's restore or a texture's bytes.
+    void expect_contents(const fs::path& out, const std::map<std::string, std::string>& files) {
+        for (const auto& [relative, source] : files) {
+            SCOPED_TRACE(relative);
+            const fs::path file = out / u8path(relative);
+            if (expected_.count(source)) {
+                EXPECT_EQ(read_png(file).to_rgba(), expected_.at(source));
+            } else {
+                EXPECT_EQ(files::read_file(file),
+                          files::read_file(in() / "Texture2D" / (source + ".png")));
+            }
+        }
+    }
+
+    fs::path root_;
+    std::map<std::string, Image> expected_;
+};
+
+TEST_F(CliExport, EachGroupingWritesItsTree) {
+    // A settings file for the --settings case: by type with localised names, overridden below.
+    json::Json setting = default_settings();
+    setting["output_group"] = 2;
+    setting["use_cn"] = true;
+    json::write_indented(root_ / "mine.json", setting);
+
+    struct Case {
+        const char* what;
+        Strings options;
+        std::string folder;  // under the output folder
+        std::map<std::string, std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"defaults",
+         {},
+         "",
+         {{"abc_2.png", "abc_2"}, {"hdnabc_h.png", "hdnabc_h"}, {"abc_h.png", "abc_h"}}},
+        {"by name",
+         {"--group", "name", "--cn", "--copy-unable"},
+         "",
+         {{"甲/甲二.png", "abc_2"},
+          {"丙/丙婚.png", "hdnabc_h"},
+          {"abc/abc_h.png", "abc_h"},
+          {"xyz.png", "xyz"}}},
+        {"by type",
+         {"--group", "type", "--cn"},
+         "",
+         {{"皮肤/甲二.png", "abc_2"}, {"婚纱/丙婚.png", "hdnabc_h"}, {"婚纱/abc_h.png", "abc_h"}}},
+        {"by readiness",
+         {"--copy-unable", "--group", "able"},
+         "",
+         {{"还原/abc_2.png", "abc_2"},
+          {"还原/hdnabc_h.png", "hdnabc_h"},
+          {"还原/abc_h.png", "abc_h"},
+          {"拷贝/xyz.png", "xyz"}}},
+        {"new folder",
+         {"--new-dir", "--group", "none"},
+         "Velmora-导出",
+         {{"abc_2.png", "abc_2"}, {"hdnabc_h.png", "hdnabc_h"}, {"abc_h.png", "abc_h"}}},
+        {"settings file, option over it",
+         {"--settings", str(root_ / "mine.json"), "--no-cn"},
+         "",
+         {{"皮肤/abc_2.png", "abc_2"},
+          {"婚纱/hdnabc_h.png", "hdnabc_h"},
+          {"婚纱/abc_h.png", "abc_h"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = root_ / ("out" + std::to_string(++n));
+        Strings args{str(out), str(in())};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const fs::path folder = c.folder.empty() ? out : out / u8path(c.folder);
+        EXPECT_EQ(r.out, str(folder) + "\n");
+        Strings expected;
+        for (const auto& [relative, source] : c.files) expected.push_back(relative);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(tree(folder), expected);
+        EXPECT_EQ(tree(out).size(), expected.size());
+        expect_contents(folder, c.files);
+        // Not a terminal: one line per status, the last one the count.
+        EXPECT_NE(r.err.find("完成，共5\n"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliExport, SkipExistLeavesEarlierExports) {
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "abc_2.png") << "earlier";
+    const auto r = run({str(out), str(in() / "Texture2D"), str(in() / "Mesh"), "--skip-exist"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files::read_file(out / "abc_2.png"), "earlier");
+    EXPECT_EQ(tree(out), (Strings{"abc_2.png", "abc_h.png", "hdnabc_h.png"}));
+    EXPECT_NE(r.err.find("1 already"), std::string::npos) << r.err;
+}
+
+TEST_F(CliExport, WrongCommandLinesShowTheUsage) {
+    const std::string out = str(root_ / "out");
+    const std::vector<Strings> cases = {
+        {},
+        {out},
+        {out, str(in()), "--group", "size"},
+        {out, str(in()), "--group"},
+        {out, str(in()), "--settings"},
+        {out, str(in()), "--fast"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size());
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("kestrune-cli export OUTDIR INPUT..."), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(root_ / "out"));
+}
+
+TEST_F(CliExport, FailuresAreNamedAndTheRestIsExported) {
+    struct Case {
+        const char* what;
+        std::string blocked;  // a folder where this output file should go
+        Strings extra_inputs;
+        std::string named;  // must appear on standard error
+    };
+    const std::vector<Case> cases = {
+        {"painting blocked", "abc_h.png", {}, "abc_h"},
+        {"input that is not there", "", {str(root_ / "nowhere")}, str(root_ / "nowhere")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = root_ / "out";
+        fs::remove_all(out);
+        if (!c.blocked.empty()) fs::create_directories(out / c.blocked);
+        Strings args{str(out), str(in())};
+        args.insert(args.end(), c.extra_inputs.begin(), c.extra_inputs.end());
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, str(out) + "\n");
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        expect_contents(out, {{"abc_2.png", "abc_2"}, {"hdnabc_h.png", "hdnabc_h"}});
+        EXPECT_EQ(fs::is_regular_file(out / "abc_h.png"), c.blocked.empty());
+    }
+}
+
+TEST_F(CliExport, UnreadableSettingsFail) {
+    std::ofstream(root_ / "bad.json") << "{ not json";
+    const auto r = run({str(root_ / "out"), str(in()), "--settings", str(root_ / "bad.json")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "out"));
+}
+
+}  // namespace
