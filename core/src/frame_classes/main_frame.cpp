@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "frame_classes/app.h"
+#include "frame_classes/setting_frame.h"
 #include "platform/files.h"
 #include "static_classes/drop_import.h"
 #include "structs_classes/drop_order.h"
@@ -139,7 +140,14 @@ void MainFrame::start_preview(const std::shared_ptr<PerInfo>& item) {
 }
 
 void MainFrame::setting(wxCommandEvent&) {
-    guarded("setting", [] {});
+    guarded("setting", [this] {
+        Setting dialog(this, setting_info_, work_path_, names_, desktop_);
+        dialog.ShowModal();
+        // However the dialog closed: Cancel still carries the last Apply, the source list
+        // edits and the names editor's saves.
+        setting_info_ = dialog.get_setting();
+        names_ = dialog.get_names();
+    });
 }
 
 }  // namespace kestrune

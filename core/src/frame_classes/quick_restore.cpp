@@ -3,15 +3,14 @@
 #include "frame_classes/quick_restore.h"
 
 #include <atomic>
-#include <cstring>
 #include <iostream>
 #include <utility>
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
-#include <wx/image.h>
 #include <wx/weakref.h>
 
+#include "frame_classes/bitmap_util.h"
 #include "frame_classes/main_frame.h"
 #include "platform/guard.h"
 #include "thread_classes/quick_view.h"
@@ -29,25 +28,9 @@ struct PreviewTarget::Shared {
 
 namespace {
 
-// An RGBA image as a wxImage: wx keeps colour and alpha in separate planes.
-wxImage to_wx_image(const Image& rgba) {
-    const int w = rgba.width(), h = rgba.height();
-    wxImage image(w, h, false);
-    image.InitAlpha();
-    unsigned char* rgb = image.GetData();
-    unsigned char* alpha = image.GetAlpha();
-    const std::uint8_t* src = rgba.data();
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    for (std::size_t i = 0; i < pixels; ++i, src += 4) {
-        std::memcpy(rgb + 3 * i, src, 3);
-        alpha[i] = src[3];
-    }
-    return image;
-}
-
 void show(wxStaticBitmap& bitmap, wxStaticText& text, const PreviewResult& result) {
     if (result.picture) {
-        bitmap.SetBitmap(wxBitmap(to_wx_image(*result.picture)));
+        bitmap.SetBitmap(to_bitmap(*result.picture));
         // The picture's size changed: centre it again and let a scrolled parent fit its bars.
         if (wxWindow* parent = bitmap.GetParent()) {
             parent->Layout();

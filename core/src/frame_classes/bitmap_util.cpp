@@ -1,0 +1,37 @@
+// Images as wx bitmaps.
+#include "frame_classes/bitmap_util.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include <wx/image.h>
+
+namespace kestrune {
+
+namespace {
+
+// wx keeps colour and alpha in separate planes.
+wxImage to_wx_image(const Image& rgba) {
+    const int w = rgba.width(), h = rgba.height();
+    wxImage image(w, h, false);
+    image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    const std::uint8_t* src = rgba.data();
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < pixels; ++i, src += 4) {
+        std::memcpy(rgb + 3 * i, src, 3);
+        alpha[i] = src[3];
+    }
+    return image;
+}
+
+}  // namespace
+
+wxBitmap to_bitmap(const Image& rgba) {
+    if (rgba.empty()) return wxBitmap();
+    if (rgba.format() != PixelFormat::RGBA) return wxBitmap(to_wx_image(rgba.to_rgba()));
+    return wxBitmap(to_wx_image(rgba));
+}
+
+}  // namespace kestrune

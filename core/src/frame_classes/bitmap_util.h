@@ -1,0 +1,14 @@
+// Pictures of the core shown in wx controls: an Image becomes a wxBitmap on the GUI thread.
+#pragma once
+
+#include <wx/bitmap.h>
+
+#include "platform/image.h"
+
+namespace kestrune {
+
+// The image as a bitmap with its alpha kept; images of another format are converted to RGBA
+// first. An empty image gives the null bitmap.
+wxBitmap to_bitmap(const Image& rgba);
+
+}  // namespace kestrune

@@ -1,0 +1,70 @@
+// The names editor's layout.
+#include "frame_classes/design_names_edit.h"
+
+#include <wx/artprov.h>
+#include <wx/sizer.h>
+
+namespace kestrune::design {
+
+namespace {
+
+constexpr int border = 5;
+
+}  // namespace
+
+MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id,
+                                                 const wxString& title, const wxPoint& pos,
+                                                 const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, wxS("MyDialogKetValueSetting")) {
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+
+    m_listBox_name_exist = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                         nullptr, wxLB_SINGLE | wxLB_ALWAYS_SB | wxLB_HSCROLL,
+                                         wxDefaultValidator, wxS("m_listBox_name_exist"));
+    column->Add(m_listBox_name_exist, 1, wxEXPAND | wxALL, border);
+    column->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxALL, border);
+
+    auto text_field = [this](const wxString& name) {
+        return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, name);
+    };
+    column->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("键【KEY】")), 0, wxALL,
+                border);
+    m_textCtrl_new_key = text_field(wxS("m_textCtrl_new_key"));
+    column->Add(m_textCtrl_new_key, 0, wxEXPAND | wxALL, border);
+    column->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("值【value】")), 0, wxALL,
+                border);
+    m_textCtrl_new_value = text_field(wxS("m_textCtrl_new_value"));
+    column->Add(m_textCtrl_new_value, 0, wxEXPAND | wxALL, border);
+    column->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxALL, border);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_bpButton_import_names = new wxBitmapButton(
+        this, wxID_ANY, wxArtProvider::GetBitmap(wxART_PLUS, wxART_BUTTON), wxDefaultPosition,
+        wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, wxS("m_bpButton_import_names"));
+    row->Add(m_bpButton_import_names, 0, wxALL, border);
+    row->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
+             wxEXPAND | wxALL, border);
+    m_button_clear = new wxButton(this, wxID_ANY, wxString::FromUTF8("清空"), wxDefaultPosition,
+                                  wxDefaultSize, 0, wxDefaultValidator, wxS("m_button_clear"));
+    row->Add(m_button_clear, 0, wxALL, border);
+    m_button_add = new wxButton(this, wxID_ANY, wxString::FromUTF8("添加"), wxDefaultPosition,
+                                wxDefaultSize, 0, wxDefaultValidator, wxS("m_button_add"));
+    row->Add(m_button_add, 0, wxALL, border);
+    column->Add(row, 0, wxEXPAND, 0);
+
+    SetSizer(column);
+    Layout();
+    Centre(wxBOTH);
+
+    Bind(wxEVT_CLOSE_WINDOW, &MyDialogKetValueSetting::close_save, this);
+    Bind(wxEVT_INIT_DIALOG, &MyDialogKetValueSetting::editor_init, this);
+    m_listBox_name_exist->Bind(wxEVT_LISTBOX, &MyDialogKetValueSetting::edit_exist_item, this);
+    m_listBox_name_exist->Bind(wxEVT_LISTBOX_DCLICK, &MyDialogKetValueSetting::view_item, this);
+    m_bpButton_import_names->Bind(wxEVT_BUTTON, &MyDialogKetValueSetting::import_names, this);
+    m_button_clear->Bind(wxEVT_BUTTON, &MyDialogKetValueSetting::clear_item, this);
+    m_button_add->Bind(wxEVT_BUTTON, &MyDialogKetValueSetting::add_item, this);
+}
+
+}  // namespace kestrune::design

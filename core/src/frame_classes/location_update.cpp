@@ -1,0 +1,203 @@
+// The localisation update dialog's logic: the source list, fetching and loading tables, the
+// comparison tree and the three merges.
+#include "frame_classes/location_update.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/http.h"
+#include "structs_classes/data_files.h"
+
+namespace kestrune {
+
+namespace {
+
+wxString wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+}  // namespace
+
+LocationUpdate::LocationUpdate(wxWindow* parent, NamesTable& names, std::filesystem::path path,
+                               json::Json& available_list, Desktop& desktop)
+    : design::MyDialogUpdateLocation(parent),
+      path_(std::move(path)),
+      names_(names),
+      root_(m_treeCtrl_info->AddRoot(wxEmptyString)),
+      tree_view_(m_treeCtrl_info),
+      local_work_(std::make_unique<LocationList>()),
+      available_list_(available_list),
+      desktop_(desktop) {
+    if (!available_list_.is_object()) available_list_ = json::Json::object();
+}
+
+template <class Body>
+void LocationUpdate::guarded(const char* where, Body&& body) {
+    run_guarded(where, std::forward<Body>(body),
+                [this](const std::string& message) { set_status("出错了：" + message); });
+}
+
+void LocationUpdate::set_status(const std::string& text) {
+    m_staticText_info->SetLabel(wx(text));
+}
+
+void LocationUpdate::fill_sources() {
+    m_listBox_select->Clear();
+    for (const auto& [label, address] : available_list_.items())
+        m_listBox_select->Append(wx(label));
+    exist_size_ = static_cast<int>(m_listBox_select->GetCount());
+}
+
+void LocationUpdate::MyDialogUpdateLocationOnInitDialog(wxInitDialogEvent& event) {
+    event.Skip();
+    guarded("init", [this] { fill_sources(); });
+}
+
+void LocationUpdate::remove_data(wxCommandEvent&) {
+    guarded("remove_data", [this] {
+        const int row = m_listBox_select->GetSelection();
+        if (row == wxNOT_FOUND) return;
+        available_list_.erase(m_listBox_select->GetString(row).utf8_string());
+        fill_sources();
+    });
+}
+
+void LocationUpdate::add_local(wxCommandEvent&) {
+    guarded("add_local", [this] {
+        const wxString proposal = wx("本地化资源-" + std::to_string(exist_size_ + 1));
+        std::string label;
+        for (;;) {
+            wxTextEntryDialog ask(this, wx("新增本地化资源标签（不能与已有的本地化资源标签同名）"),
+                                  wx("添加标签"), proposal);
+            if (ask.ShowModal() != wxID_OK) return;
+            label = ask.GetValue().utf8_string();
+            if (!available_list_.contains(label)) break;
+            wxMessageBox(wx("该标签已经存在！"), wx("错误"), wxOK | wxICON_ERROR, this);
+        }
+        wxTextEntryDialog ask(this, wx("新增本地化资源地址"), wx("添加地址"), wxEmptyString);
+        if (ask.ShowModal() != wxID_OK) return;
+        available_list_[label] = ask.GetValue().utf8_string();
+        m_listBox_select->Append(wx(label));
+        ++exist_size_;
+    });
+}
+
+json::Json LocationUpdate::fetch_table(const std::string& label) {
+    const auto source = available_list_.find(label);
+    if (source == available_list_.end() || !source->is_string())
+        throw ValueError("没有加载任何数据：" + label + " 没有可用的地址");
+    const std::string address = source->get<std::string>();
+
+    HttpResponse response;
+    {
+        // The wait stays on the GUI thread; the cursor tells the user why nothing responds.
+        wxBusyCursor busy;
+        response = http_get(address);
+    }
+    if (response.status != 200)
+        throw ValueError("没有加载任何数据：" + address + " 回答了状态码 " +
+                         std::to_string(response.status));
+    json::Json table;
+    try {
+        table = json::parse(response.body, address);
+    } catch (const ValueError& e) {
+        throw ValueError("没有加载任何数据：" + address + " 的内容不是 JSON（" + e.what() + "）");
+    }
+    if (auto fault = loaded_table_fault(table))
+        throw ValueError("没有加载任何数据：" + address + " 的" + *fault);
+    return table;
+}
+
+void LocationUpdate::request_info(wxCommandEvent&) {
+    guarded("request_info", [this] {
+        const int row = m_listBox_select->GetSelection();
+        if (row == wxNOT_FOUND) return;
+        const std::string label = m_listBox_select->GetString(row).utf8_string();
+        set_status("加载中，请稍后~~");
+        json::Json table;
+        try {
+            table = fetch_table(label);
+        } catch (const std::exception& e) {
+            // The state stays as it was, and so does the status text.
+            wxMessageBox(wx(e.what()), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+            return;
+        }
+        load_data_ = std::move(table);
+        compare();
+        set_status("加载完成！来自" + label + "提供的本地化方案");
+    });
+}
+
+void LocationUpdate::load_file(wxCommandEvent&) {
+    guarded("load_file", [this] {
+        ChooserRequest request;
+        request.parent = this;
+        request.message = wx("选择json文件");
+        request.default_dir = wx(files::to_utf8(path_));
+        request.default_name = wxS("Names.json");
+        request.wildcard = wxS("*.json");
+        request.style = wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_FILE_MUST_EXIST;
+        const std::optional<wxString> picked = desktop_.choose_open_file(request);
+        if (!picked) return;
+        const std::string file = picked->utf8_string();
+        json::Json table;
+        try {
+            table = json::read_file(files::from_utf8(file));
+            if (auto fault = loaded_table_fault(table)) throw ValueError(file + " 的" + *fault);
+        } catch (const std::exception& e) {
+            wxMessageBox(wx(std::string("没有加载任何数据：") + e.what()), wx("错误"),
+                         wxOK | wxICON_ERROR, this);
+            return;
+        }
+        load_data_ = std::move(table);
+        set_status("加载完成！来自本地文件");
+        compare();
+    });
+}
+
+void LocationUpdate::compare() {
+    auto list = std::make_unique<LocationList>();
+    list->compare(names_, load_data_);
+    local_work_ = std::move(list);
+    tree_view_.delete_children(to_node(root_));
+    local_work_->add_to_tree(tree_view_, to_node(root_));
+}
+
+void LocationUpdate::update(const json::Json& data) {
+    if (auto fault = loaded_table_fault(data)) throw ValueError(*fault);
+    set_status("正在更新数据...");
+    for (const auto& [key, value] : data.items()) names_.set(key, value.get<std::string>());
+    const std::filesystem::path file = names_file(path_);
+    try {
+        json::write_compact(file, names_.to_json());
+    } catch (const std::exception& e) {
+        // The table already holds the merge; the dialog stays open so the user can try again.
+        wxMessageBox(wx("无法写入 " + files::to_utf8(file) + "\n\n" + e.what()), wx("错误"),
+                     wxOK | wxICON_ERROR, this);
+        return;
+    }
+    wxMessageBox(wx("完成!"), wx("信息"), wxOK | wxICON_INFORMATION, this);
+    EndDialog(wxID_OK);
+}
+
+void LocationUpdate::apply_all(wxCommandEvent&) {
+    guarded("apply_all", [this] { update(local_work_->transform_all()); });
+}
+
+void LocationUpdate::apply_new(wxCommandEvent&) {
+    guarded("apply_new", [this] { update(local_work_->transform_new()); });
+}
+
+void LocationUpdate::apply_cover(wxCommandEvent&) {
+    guarded("apply_cover", [this] { update(local_work_->transform_cover()); });
+}
+
+void LocationUpdate::cancel(wxCommandEvent&) {
+    guarded("cancel", [this] { EndDialog(wxID_CANCEL); });
+}
+
+}  // namespace kestrune

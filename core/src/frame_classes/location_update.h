@@ -1,0 +1,70 @@
+// The localisation update dialog "更新本地化文件": fetches or loads a names table, compares it
+// with the current one and merges all, the new or the changed names into it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frame_classes/design_location_update.h"
+#include "frame_classes/desktop.h"
+#include "frame_classes/gui_bridge.h"
+#include "platform/json_text.h"
+#include "structs_classes/location_group.h"
+#include "structs_classes/names_table.h"
+
+namespace kestrune {
+
+class LocationUpdate : public design::MyDialogUpdateLocation {
+  public:
+    // Merges into `names` and edits `available_list` (label -> address) in place; both must
+    // outlive the dialog. Shown with ShowModal: an apply ends the modal run with wxID_OK,
+    // "取消" and the close box with wxID_CANCEL.
+    LocationUpdate(wxWindow* parent, NamesTable& names, std::filesystem::path path,
+                   json::Json& available_list, Desktop& desktop);
+
+    // The source list as this dialog left it.
+    const json::Json& get_local_data() const { return available_list_; }
+
+    // Compares the names table with the table loaded last and shows the result.
+    void compare();
+    // Merges `data` (key -> string) into the names table, writes names.json and closes the
+    // dialog. When the file cannot be written the user is told and the dialog stays open.
+    void update(const json::Json& data);
+
+    const LocationList& local_work() const { return *local_work_; }
+    const json::Json& load_data() const { return load_data_; }
+    int exist_size() const { return exist_size_; }
+
+  protected:
+    void MyDialogUpdateLocationOnInitDialog(wxInitDialogEvent& event) override;
+    void remove_data(wxCommandEvent& event) override;
+    void add_local(wxCommandEvent& event) override;
+    void request_info(wxCommandEvent& event) override;
+    void load_file(wxCommandEvent& event) override;
+    void apply_all(wxCommandEvent& event) override;
+    void apply_new(wxCommandEvent& event) override;
+    void apply_cover(wxCommandEvent& event) override;
+    void cancel(wxCommandEvent& event) override;
+
+  private:
+    void set_status(const std::string& text);
+    void fill_sources();
+    // The table behind a source label; ValueError telling why nothing was loaded.
+    json::Json fetch_table(const std::string& label);
+    template <class Body>
+    void guarded(const char* where, Body&& body);
+
+    std::filesystem::path path_;
+    NamesTable& names_;
+    json::Json load_data_ = json::Json::object();
+    wxTreeItemId root_;
+    WxTreeView tree_view_;
+    // A list's entries point back at it, so a new comparison gets a new list.
+    std::unique_ptr<LocationList> local_work_;
+    json::Json& available_list_;
+    int exist_size_ = 0;
+    Desktop& desktop_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,140 @@
+// The settings dialog's logic.
+#include "frame_classes/setting_frame.h"
+
+#include <iostream>
+#include <utility>
+
+#include <wx/msgdlg.h>
+
+#include "frame_classes/bitmap_util.h"
+#include "frame_classes/location_update.h"
+#include "frame_classes/names_edit_frame.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/png_codec.h"
+#include "static_classes/image_deal.h"
+#include "structs_classes/data_files.h"
+
+namespace kestrune {
+
+namespace {
+
+std::string key_of(std::string_view key) {
+    return std::string(key);
+}
+
+}  // namespace
+
+Setting::Setting(wxWindow* parent, json::Json settings, std::filesystem::path work_path,
+                 NamesTable names, Desktop& desktop)
+    : design::MyDialogSetting(parent),
+      names_(std::move(names)),
+      setting_(std::move(settings)),
+      path_(std::move(work_path)),
+      setting_hold_(setting_),
+      desktop_(desktop) {
+    show_picture();
+    const std::size_t count = GlobalData::fp_pattern_group().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        input_filter_tex_.push_back(GlobalData::tex_import_pattern(static_cast<int>(i)));
+        input_filter_mesh_.push_back(GlobalData::mesh_import_pattern(static_cast<int>(i)));
+    }
+}
+
+void Setting::show_picture() {
+    const wxSize size = m_bitmap2->GetSize();
+    const std::filesystem::path file = assets_dir(path_) / "img.png";
+    const bool shown = run_guarded("the settings picture", [&] {
+        const Fitted fitted =
+            ImageWork::pic_size_transform(read_png(file), size.GetWidth(), size.GetHeight());
+        m_bitmap2->SetBitmap(to_bitmap(fitted.image));
+    });
+    // The picture is decoration: without it the dialog still does its work.
+    if (!shown) m_bitmap2->SetBitmap(wxBitmap());
+}
+
+void Setting::set_info(wxInitDialogEvent& event) {
+    run_guarded("set_info", [&] {
+        auto link_choice = [this](std::string_view key, wxChoice* control) {
+            PerSetting& entry = setting_hold_[key_of(key)];
+            entry.set_set_link(
+                [control](const json::Json& v) { control->SetSelection(v.get<int>()); });
+            entry.set_get_link([control] { return json::Json(control->GetSelection()); });
+        };
+        auto link_check = [this](std::string_view key, wxCheckBox* control) {
+            PerSetting& entry = setting_hold_[key_of(key)];
+            entry.set_set_link(
+                [control](const json::Json& v) { control->SetValue(v.get<bool>()); });
+            entry.set_get_link([control] { return json::Json(control->GetValue()); });
+        };
+        link_choice(data_.sk_input_filter(), m_choice_inport_filter);
+        link_choice(data_.sk_output_group(), m_choice_export_division);
+        link_check(data_.sk_use_cn_name(), m_checkBox_ex_cn);
+        link_check(data_.sk_open_output_dir(), m_checkBox_open_dir);
+        link_check(data_.sk_skip_exist(), m_checkBox_skip_exist);
+        link_check(data_.sk_finish_exit(), m_checkBox_finish_exit);
+        link_check(data_.sk_clear_when_input(), m_checkBox_clear_list);
+        link_check(data_.sk_make_new_dir(), m_checkBox_new_dir);
+        link_check(data_.sk_export_all_while_copy(), m_checkBox_ex_copy);
+        setting_hold_.initial_val();
+    });
+    event.Skip();
+}
+
+bool Setting::save_info() {
+    setting_hold_.get_value();
+    setting_ = setting_hold_.get_dict();
+    const auto position = setting_.at(key_of(data_.sk_input_filter())).get<std::size_t>();
+    setting_[key_of(data_.sk_input_filter_tex())] = input_filter_tex_.at(position);
+    setting_[key_of(data_.sk_input_filter_mesh())] = input_filter_mesh_.at(position);
+
+    const std::filesystem::path file = setting_file(path_);
+    try {
+        json::write_indented(file, setting_);
+    } catch (const std::exception& e) {
+        std::cerr << "Kestrune: " << e.what() << std::endl;
+        wxMessageBox(wxString::FromUTF8("无法保存设置：" + files::to_utf8(file) + "\n" + e.what()),
+                     wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    return true;
+}
+
+void Setting::update_names(wxCommandEvent&) {
+    run_guarded("update_names", [&] {
+        // The update dialog edits one source list; afterwards both the current map and the
+        // holder carry it, so it survives Cancel and reaches the file at the next save.
+        const std::string key = key_of(data_.sk_local_data());
+        PerSetting& entry = setting_hold_[key];
+        json::Json sources = setting_.at(key);
+        LocationUpdate dialog(this, names_, path_, sources, desktop_);
+        dialog.ShowModal();
+        const json::Json& edited = dialog.get_local_data();
+        setting_[key] = edited;
+        entry.set_val(edited);
+    });
+}
+
+void Setting::edit_names(wxCommandEvent&) {
+    run_guarded("edit_names", [&] {
+        NamesEditFrame dialog(this, names_, path_, desktop_);
+        dialog.ShowModal();
+        names_ = dialog.get_names();
+    });
+}
+
+void Setting::apply_press(wxCommandEvent&) {
+    run_guarded("apply_press", [&] { save_info(); });
+}
+
+void Setting::cancel_press(wxCommandEvent&) {
+    EndDialog(wxID_CANCEL);
+}
+
+void Setting::ok_press(wxCommandEvent&) {
+    run_guarded("ok_press", [&] {
+        if (save_info()) EndDialog(wxID_OK);
+    });
+}
+
+}  // namespace kestrune

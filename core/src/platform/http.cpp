@@ -1,0 +1,196 @@
+// HTTP GET over libcurl.
+#include "platform/http.h"
+
+#include <curl/curl.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/errors.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr long max_redirects = 10;
+constexpr const char* allowed_protocols = "http,https";
+
+void global_init() {
+    // Once per process; a function-local static makes it safe from any thread.
+    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK)
+        throw IoError(std::string("无法初始化网络库：") + curl_easy_strerror(code));
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), lower);
+    return out;
+}
+
+bool is_scheme_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+}
+
+// The scheme of an address ("http" of "HTTP://a"), lower-cased; empty when it names none.
+std::string scheme_of(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    const std::string_view scheme = url.substr(0, colon);
+    if (!std::all_of(scheme.begin(), scheme.end(), is_scheme_char)) return {};
+    return lower_ascii(scheme);
+}
+
+void refuse_other_schemes(const std::string& url) {
+    const std::string scheme = scheme_of(url);
+    if (scheme != "http" && scheme != "https")
+        throw ValueError("不支持的地址：" + url + "（只能使用 http 或 https）");
+}
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " 字节";
+}
+
+struct BodySink {
+    std::string body;
+    std::size_t max_body;
+    bool overflow = false;
+};
+
+std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<BodySink*>(user);
+    const std::size_t length = size * count;
+    if (length > sink->max_body - sink->body.size()) {
+        // Taking less than offered makes curl abort the transfer.
+        sink->overflow = true;
+        return 0;
+    }
+    sink->body.append(data, length);
+    return length;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The charset parameter of a Content-Type value, when it declares one.
+std::optional<std::string> declared_charset(const char* content_type) {
+    if (content_type == nullptr) return std::nullopt;
+    std::string_view rest(content_type);
+    while (!rest.empty()) {
+        const auto semicolon = rest.find(';');
+        const std::string_view part = trimmed(rest.substr(0, semicolon));
+        rest =
+            semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
+        const auto equals = part.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (lower_ascii(trimmed(part.substr(0, equals))) != "charset") continue;
+        std::string_view value = trimmed(part.substr(equals + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (!value.empty()) return std::string(value);
+    }
+    return std::nullopt;
+}
+
+bool is_utf8_compatible(const std::string& charset) {
+    const std::string name = lower_ascii(charset);
+    return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
+}
+
+std::string convert_to_utf8(const std::string& body, const std::string& charset,
+                            const std::string& url) {
+    const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw IoError("无法识别回答的字符集 " + charset + "：" + url);
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+
+    std::string out(body.size() * 2 + 16, '\0');
+    std::size_t used = 0;
+    // One step of iconv into the free end of `out`, growing it when full. A null input flushes
+    // the shift state once the whole body has gone through.
+    auto step = [&](char** in, std::size_t* in_left) {
+        for (;;) {
+            char* dest = out.data() + used;
+            std::size_t out_left = out.size() - used;
+            const std::size_t result = iconv(cd, in, in_left, &dest, &out_left);
+            const int error = errno;
+            used = out.size() - out_left;
+            if (result != static_cast<std::size_t>(-1)) return;
+            if (error != E2BIG) throw IoError("回答内容不是有效的 " + charset + " 文本：" + url);
+            out.resize(out.size() * 2);
+        }
+    };
+    char* in = const_cast<char*>(body.data());
+    std::size_t in_left = body.size();
+    step(&in, &in_left);
+    step(nullptr, nullptr);
+    out.resize(used);
+    return out;
+}
+
+}  // namespace
+
+HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std::size_t max_body) {
+    if (url.empty()) throw ValueError("地址为空（只能使用 http 或 https 地址）");
+    refuse_other_schemes(url);
+    global_init();
+
+    const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw IoError("无法获取 " + url + "：无法创建网络连接");
+
+    BodySink sink{{}, max_body};
+    char error[CURL_ERROR_SIZE] = {};
+    const long seconds = static_cast<long>(timeout.count());
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, allowed_protocols);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, allowed_protocols);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, max_redirects);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body));
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Kestrune");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+
+    const CURLcode code = curl_easy_perform(h);
+    if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED)
+        throw IoError("回答内容超过上限（" + size_text(max_body) + "）：" + url);
+    if (code != CURLE_OK) {
+        const std::string reason = error[0] != '\0' ? error : curl_easy_strerror(code);
+        throw IoError("无法获取 " + url + "：" + reason);
+    }
+
+    HttpResponse response;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+    char* content_type = nullptr;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
+    const std::optional<std::string> charset = declared_charset(content_type);
+    if (charset && !is_utf8_compatible(*charset))
+        response.body = convert_to_utf8(sink.body, *charset, url);
+    else
+        response.body = std::move(sink.body);
+    return response;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,102 @@
+// The comparison of a loaded names table with the current one.
+#include "structs_classes/location_group.h"
+
+#include "platform/errors.h"
+
+namespace kestrune {
+
+namespace {
+
+// The detail texts quote with ” before and “ after the value, the way users know them.
+std::string marked(const char* label, const std::string& value) {
+    return std::string(label) + "”" + value + "“";
+}
+
+std::string group_text(const char* label, int count) {
+    return std::string(label) + "（" + std::to_string(count) + "）";
+}
+
+}  // namespace
+
+std::string PerLocation::to_string() const {
+    return "键->\"" + name + "\"；值->\"" + val_ + "\"";
+}
+
+void PerLocation::add_to_tree(TreeView& tree, NodeId exist_root, NodeId new_root,
+                              NodeId cover_root) const {
+    NodeId group;
+    switch (state) {
+        case EXIST:
+            group = exist_root;
+            break;
+        case NEW:
+            group = new_root;
+            break;
+        case COVER:
+            group = cover_root;
+            break;
+        default:
+            return;
+    }
+    const NodeId node = tree.append(group, to_string());
+    tree.append(node, marked("本地化原始名：", name));
+    if (state == COVER) tree.append(node, marked("原始本地化名称：", old_data));
+    tree.append(node, marked("本地化名：", val_));
+}
+
+void LocationList::compare(const NamesTable& values, const json::Json& value_new) {
+    if (auto fault = loaded_table_fault(value_new)) throw ValueError(*fault);
+    for (const auto& [key, value] : value_new.items()) {
+        auto entry = std::make_shared<PerLocation>(key, value.get<std::string>(), this);
+        const std::optional<std::string> current = values.find(key);
+        if (!current) {
+            entry->state = NEW;
+            ++new_count;
+        } else if (*current == entry->val()) {
+            ++exist_count;
+        } else {
+            entry->state = COVER;
+            entry->old_data = *current;
+            ++cover_count;
+        }
+        store(key, std::move(entry));
+    }
+}
+
+void LocationList::add_to_tree(TreeView& tree, NodeId root) {
+    exist_root = tree.append(root, group_text("已经存在的本地化资源", exist_count));
+    cover_root = tree.append(root, group_text("覆盖原有的本地化资源", cover_count));
+    new_root = tree.append(root, group_text("新增的的本地化资源", new_count));
+    for (const auto& key : keys()) get(key)->add_to_tree(tree, exist_root, new_root, cover_root);
+}
+
+template <class Keep>
+json::Json LocationList::transform(Keep keep) const {
+    json::Json out = json::Json::object();
+    for (const auto& key : keys()) {
+        const Ptr& entry = get(key);
+        if (keep(entry->state)) out[key] = entry->val();
+    }
+    return out;
+}
+
+json::Json LocationList::transform_all() const {
+    return transform([](LocationState s) { return s == NEW || s == COVER; });
+}
+
+json::Json LocationList::transform_new() const {
+    return transform([](LocationState s) { return s == NEW; });
+}
+
+json::Json LocationList::transform_cover() const {
+    return transform([](LocationState s) { return s == COVER; });
+}
+
+std::optional<std::string> loaded_table_fault(const json::Json& table) {
+    if (!table.is_object()) return "内容不是一个 JSON 对象";
+    for (const auto& [key, value] : table.items())
+        if (!value.is_string()) return "“" + key + "”的值不是字符串";
+    return std::nullopt;
+}
+
+}  // namespace kestrune

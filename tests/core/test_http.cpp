@@ -1,0 +1,130 @@
+// HTTP GET against a local server: bodies and statuses, redirects, charsets turned into UTF-8,
+// the body cap, refused schemes, and failures that name the address.
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/http.h"
+
+#include "local_http_server.h"
+
+namespace kestrune {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Http, RefusedSchemes) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/names.json", "FILE:/etc/passwd",
+                            "gopher://127.0.0.1/", "127.0.0.1/names.json", "names.json"}) {
+        try {
+            http_get(url, 1s);
+            ADD_FAILURE() << url << " was fetched";
+        } catch (const ValueError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "不支持的地址：" + std::string(url) + "（只能使用 http 或 https）");
+        }
+    }
+    EXPECT_THROW(http_get("", 1s), ValueError);
+}
+
+using testing::LocalHttpServer;
+
+const std::string table = R"({"a": "甲"})";
+
+void routes(httplib::Server& s) {
+    s.Get("/names", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(table, "application/json");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
+        r.status = 404;
+        r.set_content("no such table", "text/plain");
+    });
+    s.Get("/old", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/names"); });
+    s.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
+        r.set_redirect("file:///etc/passwd");
+    });
+    s.Get("/gbk", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("\xd6\xd0\xce\xc4", "text/plain; charset=GBK");
+    });
+    s.Get("/latin1", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("caf\xe9", "text/plain; Charset=\"ISO-8859-1\"");
+    });
+    s.Get("/bad-gbk", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("\xd6", "text/plain; charset=GBK");
+    });
+    s.Get("/unknown-charset", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content("x", "text/plain; charset=x-no-such-set");
+    });
+    s.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(std::string(2000, 'x'), "text/plain");
+    });
+    // Without a length up front, so only the running count can stop it.
+    s.Get("/big-chunked", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+            const std::string part(500, 'y');
+            for (int i = 0; i < 4; ++i)
+                if (!sink.write(part.data(), part.size())) return false;
+            sink.done();
+            return true;
+        });
+    });
+    s.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+        std::this_thread::sleep_for(2500ms);
+        r.set_content(table, "application/json");
+    });
+}
+
+TEST(Http, StatusAndBody) {
+    LocalHttpServer server(routes);
+    const struct {
+        const char* path;
+        long status;
+        std::string body;
+    } cases[] = {
+        {"/names", 200, table},     {"/missing", 404, "no such table"},
+        {"/nothing-here", 404, ""}, {"/old", 200, table},
+        {"/gbk", 200, "中文"},      {"/latin1", 200, "café"},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse r = http_get(server.url(c.path), 10s);
+        EXPECT_EQ(r.status, c.status) << c.path;
+        if (!c.body.empty()) {
+            EXPECT_EQ(r.body, c.body) << c.path;
+        }
+    }
+}
+
+TEST(Http, BodyCap) {
+    LocalHttpServer server(routes);
+    EXPECT_EQ(http_get(server.url("/big"), 10s, 2000).body.size(), 2000u);
+    for (const char* path : {"/big", "/big-chunked"}) {
+        try {
+            http_get(server.url(path), 10s, 1000);
+            ADD_FAILURE() << path << " was not refused";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), "回答内容超过上限（1000 字节）：" + server.url(path));
+        }
+    }
+}
+
+TEST(Http, FailuresNameTheAddress) {
+    LocalHttpServer server(routes);
+    const std::string cases[] = {
+        "http://127.0.0.1:1/names",  // nothing listens there
+        server.url("/to-file"),      // a redirect may not leave http
+        server.url("/bad-gbk"),      // cut off in the middle of a character
+        server.url("/unknown-charset"),
+        server.url("/slow"),  // no data within the time-out
+        "http://",
+    };
+    for (const auto& url : cases) {
+        try {
+            http_get(url, 1s);
+            ADD_FAILURE() << url << " was fetched";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrune
