@@ -13,7 +13,9 @@ namespace {
 using json::Json;
 namespace fs = std::filesystem;
 
-fs::path source_dir() { return KESTRUNE_SOURCE_DIR; }
+fs::path source_dir() {
+    return KESTRUNE_SOURCE_DIR;
+}
 
 std::vector<std::string> keys_of(const Json& map) {
     std::vector<std::string> keys;

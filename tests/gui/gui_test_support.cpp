@@ -30,7 +30,9 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
     return true;
 }
 
-fs::path source_dir() { return KESTRUNE_SOURCE_DIR; }
+fs::path source_dir() {
+    return KESTRUNE_SOURCE_DIR;
+}
 
 TempWorkPath::TempWorkPath() {
     std::random_device random;
