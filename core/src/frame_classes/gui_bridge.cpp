@@ -2,6 +2,7 @@
 #include "frame_classes/gui_bridge.h"
 
 #include <wx/app.h>
+#include <wx/msgdlg.h>
 
 #include "frame_classes/desktop.h"
 #include "frame_classes/main_frame.h"
@@ -15,6 +16,10 @@ wxColour to_wx(std::optional<Colour> colour) {
 }
 
 }  // namespace
+
+void error_box(wxWindow* parent, const std::string& text) {
+    wxMessageBox(wx_text(text), wx_text("错误"), wxOK | wxICON_ERROR, parent);
+}
 
 NodeId to_node(const wxTreeItemId& item) {
     return NodeId(reinterpret_cast<std::uintptr_t>(item.GetID()));

@@ -1,11 +1,21 @@
 // wx adapters of the core's interfaces: the tree the work model draws into.
 #pragma once
 
+#include <string>
+
 #include <wx/treectrl.h>
 
 #include "structs_classes/tree_view.h"
 
 namespace kestrune {
+
+// UTF-8 text as a wx string.
+inline wxString wx_text(const std::string& utf8) {
+    return wxString::FromUTF8(utf8);
+}
+
+// A message box with the caption "错误" and the error icon.
+void error_box(wxWindow* parent, const std::string& text);
 
 // Node ids are the tree control's own item ids.
 NodeId to_node(const wxTreeItemId& item);

@@ -14,14 +14,6 @@
 
 namespace kestrune {
 
-namespace {
-
-wxString wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
-
-}  // namespace
-
 LocationUpdate::LocationUpdate(wxWindow* parent, NamesTable& names, std::filesystem::path path,
                                json::Json& available_list, Desktop& desktop)
     : design::MyDialogUpdateLocation(parent),
@@ -42,13 +34,13 @@ void LocationUpdate::guarded(const char* where, Body&& body) {
 }
 
 void LocationUpdate::set_status(const std::string& text) {
-    m_staticText_info->SetLabel(wx(text));
+    m_staticText_info->SetLabel(wx_text(text));
 }
 
 void LocationUpdate::fill_sources() {
     m_listBox_select->Clear();
     for (const auto& [label, address] : available_list_.items())
-        m_listBox_select->Append(wx(label));
+        m_listBox_select->Append(wx_text(label));
     exist_size_ = static_cast<int>(m_listBox_select->GetCount());
 }
 
@@ -68,20 +60,22 @@ void LocationUpdate::remove_data(wxCommandEvent&) {
 
 void LocationUpdate::add_local(wxCommandEvent&) {
     guarded("add_local", [this] {
-        const wxString proposal = wx("本地化资源-" + std::to_string(exist_size_ + 1));
+        const wxString proposal = wx_text("本地化资源-" + std::to_string(exist_size_ + 1));
         std::string label;
         for (;;) {
-            wxTextEntryDialog ask(this, wx("新增本地化资源标签（不能与已有的本地化资源标签同名）"),
-                                  wx("添加标签"), proposal);
+            wxTextEntryDialog ask(this,
+                                  wx_text("新增本地化资源标签（不能与已有的本地化资源标签同名）"),
+                                  wx_text("添加标签"), proposal);
             if (ask.ShowModal() != wxID_OK) return;
             label = ask.GetValue().utf8_string();
             if (!available_list_.contains(label)) break;
-            wxMessageBox(wx("该标签已经存在！"), wx("错误"), wxOK | wxICON_ERROR, this);
+            error_box(this, "该标签已经存在！");
         }
-        wxTextEntryDialog ask(this, wx("新增本地化资源地址"), wx("添加地址"), wxEmptyString);
+        wxTextEntryDialog ask(this, wx_text("新增本地化资源地址"), wx_text("添加地址"),
+                              wxEmptyString);
         if (ask.ShowModal() != wxID_OK) return;
         available_list_[label] = ask.GetValue().utf8_string();
-        m_listBox_select->Append(wx(label));
+        m_listBox_select->Append(wx_text(label));
         ++exist_size_;
     });
 }
@@ -123,7 +117,7 @@ void LocationUpdate::request_info(wxCommandEvent&) {
             table = fetch_table(label);
         } catch (const std::exception& e) {
             // The state stays as it was, and so does the status text.
-            wxMessageBox(wx(e.what()), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+            wxMessageBox(wx_text(e.what()), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
             return;
         }
         load_data_ = std::move(table);
@@ -136,8 +130,8 @@ void LocationUpdate::load_file(wxCommandEvent&) {
     guarded("load_file", [this] {
         ChooserRequest request;
         request.parent = this;
-        request.message = wx("选择json文件");
-        request.default_dir = wx(files::to_utf8(path_));
+        request.message = wx_text("选择json文件");
+        request.default_dir = wx_text(files::to_utf8(path_));
         request.default_name = wxS("Names.json");
         request.wildcard = wxS("*.json");
         request.style = wxFD_OPEN | wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_FILE_MUST_EXIST;
@@ -149,7 +143,7 @@ void LocationUpdate::load_file(wxCommandEvent&) {
             table = json::read_file(files::from_utf8(file));
             if (auto fault = loaded_table_fault(table)) throw ValueError(file + " 的" + *fault);
         } catch (const std::exception& e) {
-            wxMessageBox(wx(std::string("没有加载任何数据：") + e.what()), wx("错误"),
+            wxMessageBox(wx_text(std::string("没有加载任何数据：") + e.what()), wx_text("错误"),
                          wxOK | wxICON_ERROR, this);
             return;
         }
@@ -176,11 +170,11 @@ void LocationUpdate::update(const json::Json& data) {
         json::write_compact(file, names_.to_json());
     } catch (const std::exception& e) {
         // The table already holds the merge; the dialog stays open so the user can try again.
-        wxMessageBox(wx("无法写入 " + files::to_utf8(file) + "\n\n" + e.what()), wx("错误"),
-                     wxOK | wxICON_ERROR, this);
+        wxMessageBox(wx_text("无法写入 " + files::to_utf8(file) + "\n\n" + e.what()),
+                     wx_text("错误"), wxOK | wxICON_ERROR, this);
         return;
     }
-    wxMessageBox(wx("完成!"), wx("信息"), wxOK | wxICON_INFORMATION, this);
+    wxMessageBox(wx_text("完成!"), wx_text("信息"), wxOK | wxICON_INFORMATION, this);
     EndDialog(wxID_OK);
 }
 

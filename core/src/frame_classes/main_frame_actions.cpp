@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void error_box(wxWindow* parent, const char* text) {
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, parent);
-}
-
 const char* bool_text(bool value) {
     return value ? "True" : "False";
 }

@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void error_box(wxWindow* parent, const char* text) {
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, parent);
-}
-
 wxString working_directory() {
     return wxString::FromUTF8(files::to_utf8(fs::current_path()));
 }

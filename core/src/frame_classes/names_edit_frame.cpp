@@ -1,6 +1,8 @@
 // The names editor's logic.
 #include "frame_classes/names_edit_frame.h"
 
+#include "frame_classes/gui_bridge.h"
+
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -15,14 +17,6 @@
 #include "structs_classes/data_files.h"
 
 namespace kestrune {
-
-namespace {
-
-wxString wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
-
-}  // namespace
 
 NamesEditFrame::NamesEditFrame(wxWindow* parent, NamesTable names, std::filesystem::path path,
                                Desktop& desktop)
@@ -50,12 +44,12 @@ bool NamesEditFrame::put(const std::string& key, const std::string& value) {
     edit_group_.set(key, value);
     const std::string row = string_format(key, value);
     if (auto it = rows_.find(key); it != rows_.end()) {
-        m_listBox_name_exist->SetString(static_cast<unsigned>(it->second), wx(row));
+        m_listBox_name_exist->SetString(static_cast<unsigned>(it->second), wx_text(row));
         return false;
     }
     rows_.emplace(key, key_group_.size());
     key_group_.push_back(key);
-    m_listBox_name_exist->Append(wx(row));
+    m_listBox_name_exist->Append(wx_text(row));
     return true;
 }
 
@@ -65,7 +59,7 @@ void NamesEditFrame::editor_init(wxInitDialogEvent& event) {
         wxArrayString rows;
         for (const auto& [key, value] : edit_group_) {
             show_list_.push_back(string_format(key, value));
-            rows.Add(wx(show_list_.back()));
+            rows.Add(wx_text(show_list_.back()));
         }
         m_listBox_name_exist->Clear();
         m_listBox_name_exist->Append(rows);
@@ -78,8 +72,8 @@ void NamesEditFrame::edit_exist_item(wxCommandEvent&) {
         const int row = m_listBox_name_exist->GetSelection();
         if (row < 0 || static_cast<std::size_t>(row) >= key_group_.size()) return;
         const std::string& key = key_group_[static_cast<std::size_t>(row)];
-        m_textCtrl_new_key->ChangeValue(wx(key));
-        m_textCtrl_new_value->ChangeValue(wx(edit_group_.find(key).value_or("")));
+        m_textCtrl_new_key->ChangeValue(wx_text(key));
+        m_textCtrl_new_value->ChangeValue(wx_text(edit_group_.find(key).value_or("")));
     });
 }
 
@@ -89,7 +83,7 @@ void NamesEditFrame::view_item(wxCommandEvent& event) {
         if (row < 0 || static_cast<std::size_t>(row) >= key_group_.size()) return;
         const std::string& key = key_group_[static_cast<std::size_t>(row)];
         const std::string text = "'" + key + "'->'" + edit_group_.find(key).value_or("") + "'";
-        wxMessageBox(wx(text), wx("信息"), wxOK | wxCENTRE, this);
+        wxMessageBox(wx_text(text), wx_text("信息"), wxOK | wxCENTRE, this);
     });
 }
 
@@ -98,13 +92,13 @@ void NamesEditFrame::add_item(wxCommandEvent&) {
         const std::string key = m_textCtrl_new_key->GetValue().utf8_string();
         const std::string value = m_textCtrl_new_value->GetValue().utf8_string();
         if (key.empty() || value.empty()) {
-            wxMessageBox(wx("键或值不能为空白！"), wx("错误"), wxOK | wxICON_ERROR, this);
+            wxMessageBox(wx_text("键或值不能为空白！"), wx_text("错误"), wxOK | wxICON_ERROR, this);
             return;
         }
         if (rows_.count(key) != 0) {
             const int answer =
-                wxMessageBox(wx("【" + key + "】已经存在键组中，点击【确认】将会使用新值覆盖"),
-                             wx("信息"), wxYES_NO | wxICON_INFORMATION, this);
+                wxMessageBox(wx_text("【" + key + "】已经存在键组中，点击【确认】将会使用新值覆盖"),
+                             wx_text("信息"), wxYES_NO | wxICON_INFORMATION, this);
             if (answer == wxYES) {
                 put(key, value);
                 is_changed_ = true;
@@ -127,8 +121,8 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
         int added = 0;
         ChooserRequest request;
         request.parent = this;
-        request.message = wx("加载键值对文件（json）");
-        request.default_dir = wx(files::to_utf8(assets_dir(path_)));
+        request.message = wx_text("加载键值对文件（json）");
+        request.default_dir = wx_text(files::to_utf8(assets_dir(path_)));
         request.default_name = wxS("names.json");
         request.wildcard = wxS("*json");
         request.style = wxFD_FILE_MUST_EXIST | wxFD_OPEN;
@@ -156,13 +150,13 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
             error = e.what();
         }
         if (!error.empty()) {
-            wxMessageBox(wx("导入键值对文件出现错误！\n" + error), wxMessageBoxCaptionStr,
+            wxMessageBox(wx_text("导入键值对文件出现错误！\n" + error), wxMessageBoxCaptionStr,
                          wxOK | wxCENTRE, this);
             return;
         }
-        wxMessageBox(wx("导入键值对文件成功！\n\t覆盖：" + std::to_string(overwritten) +
-                        "\n\t新增：" + std::to_string(added)),
-                     wx("信息"), wxOK | wxCENTRE, this);
+        wxMessageBox(wx_text("导入键值对文件成功！\n\t覆盖：" + std::to_string(overwritten) +
+                             "\n\t新增：" + std::to_string(added)),
+                     wx_text("信息"), wxOK | wxCENTRE, this);
         is_changed_ = true;
     });
 }
@@ -173,8 +167,8 @@ bool NamesEditFrame::save() {
         json::write_indented(file, edit_group_.to_json());
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
-        wxMessageBox(wx("无法保存本地化资源：" + files::to_utf8(file) + "\n" + e.what()),
-                     wx("错误"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(wx_text("无法保存本地化资源：" + files::to_utf8(file) + "\n" + e.what()),
+                     wx_text("错误"), wxOK | wxICON_ERROR, this);
         return false;
     }
     names_ = edit_group_;
@@ -185,8 +179,8 @@ void NamesEditFrame::close_save(wxCloseEvent& event) {
     bool stay_open = false;
     run_guarded("close_save", [&] {
         if (!is_changed_) return;
-        const int answer =
-            wxMessageBox(wx("要应用这些变化吗？"), wx("信息"), wxYES_NO | wxICON_INFORMATION, this);
+        const int answer = wxMessageBox(wx_text("要应用这些变化吗？"), wx_text("信息"),
+                                        wxYES_NO | wxICON_INFORMATION, this);
         if (answer == wxYES) stay_open = !save();
     });
     // A table that could not be written stays on screen, so the user can try again.
