@@ -7,12 +7,15 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "frame_classes/app.h"
+
 namespace {
 
 class TestApp : public wxApp {
   public:
     bool OnInit() override {
         wxInitAllImageHandlers();
+        kestrune::use_chinese_stock_labels();
         return true;
     }
 };

@@ -5,6 +5,8 @@
 #include <wx/textdlg.h>
 #include <wx/treectrl.h>
 
+#include "dialog_driving.h"
+#include "frame_classes/atlas_spilt_frame.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
 #include "painting_fixture.h"
@@ -270,6 +272,15 @@ TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {
     EXPECT_EQ(status(), "Key:bare\nName:bare\n无法切割，为非可还原对象");
     select(item("a")->action_group[GlobalData::at_face_match()]);
     EXPECT_EQ(status(), "开始换头！");
+
+    // An item with a texture opens the atlas tool on it.
+    wxString title;
+    wxTEST_DIALOG(select(item("b")->action_group[GlobalData::at_atlas_split()]),
+                  Drive<AtlasSpiltFrame>([&](AtlasSpiltFrame* dialog) {
+                      title = dialog->GetTitle();
+                      return wxID_CANCEL;
+                  }));
+    EXPECT_EQ(title.utf8_string(), "atlas切割工具");
 }
 
 TEST_F(MainFrameItems, ResizingPreviewsAgainOnceTheSizeDiffersFromTheFirst) {

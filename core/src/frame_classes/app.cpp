@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/translation.h>
 
 #include "frame_classes/main_frame.h"
 
@@ -15,6 +18,7 @@ KestruneApp::KestruneApp(std::filesystem::path work_path, int* exit_status)
 
 bool KestruneApp::OnInit() {
     wxInitAllImageHandlers();
+    use_chinese_stock_labels();
     MainFrame* frame = MainFrame::create(nullptr, work_path_, desktop_);
     if (frame == nullptr) {
         *exit_status_ = 1;
@@ -22,6 +26,16 @@ bool KestruneApp::OnInit() {
     }
     frame->Show();
     return true;
+}
+
+void use_chinese_stock_labels() {
+    // Only wx's own texts (stock button labels) are translated; the C locale stays as it is, so
+    // numbers keep reading and writing the same everywhere.
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
+    wxLogNull quiet;  // without the catalogue the labels simply stay English
+    translations->AddStdCatalog();
 }
 
 void report_current_exception(const char* where) {

@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
+#include "frame_classes/atlas_spilt_frame.h"
 #include "frame_classes/main_frame.h"
 #include "platform/files.h"
 #include "static_classes/image_deal.h"
@@ -55,6 +56,8 @@ void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {
         set_status("切割失败，必须有一个可用Texture2D文件");
         return;
     }
+    AtlasSpiltFrame dialog(this, item, desktop_);
+    dialog.ShowModal();
 }
 
 void MainFrame::set_able_target(const std::shared_ptr<PerInfo>& item) {

@@ -1,0 +1,162 @@
+// The atlas split dialog's logic: cutting, showing a piece, saving one or all.
+#include "frame_classes/atlas_spilt_frame.h"
+
+#include <system_error>
+#include <utility>
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+
+#include "frame_classes/bitmap_util.h"
+#include "frame_classes/gui_bridge.h"
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/png_codec.h"
+#include "static_classes/atlas_names.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name between the quotation marks the dialogs use.
+std::string in_quotes(const std::string& name) {
+    return "“" + name + "”";
+}
+
+}  // namespace
+
+AtlasSpiltFrame::AtlasSpiltFrame(wxWindow* parent, std::shared_ptr<PerInfo> target,
+                                 Desktop& desktop)
+    : design::MyDialogAtlasSpilt(parent),
+      target_(std::move(target)),
+      drop_order_(new AtlasDropOrder(this, [this](const wxString& path) { drop_path(path); })),
+      bg_size_(m_bitmap_show->GetSize()),
+      desktop_(desktop) {
+    m_filePicker_target_atlas->SetDropTarget(drop_order_);
+    m_filePicker_target_atlas->set_chooser(
+        [this](const ChooserRequest& request) { return desktop_.choose_open_file(request); });
+    m_staticText_target_name->SetLabel(wx_text("目标名称：" + target_->cn_name));
+    // An ellipsized status line must not ask for the width of its whole text.
+    m_staticText_info->SetMinSize(wxSize(0, -1));
+}
+
+template <class Body>
+void AtlasSpiltFrame::guarded(const char* where, Body&& body) {
+    run_guarded(where, std::forward<Body>(body),
+                [this](const std::string& message) { set_status("出错了：" + message); });
+}
+
+void AtlasSpiltFrame::set_status(const std::string& text) {
+    m_staticText_info->SetLabel(wx_text(text));
+    // The label sizes itself to its text; the row puts it back into the width it has.
+    Layout();
+}
+
+void AtlasSpiltFrame::split_work() {
+    Image texture;
+    try {
+        texture = read_png(files::from_utf8(target_->tex_path()));
+    } catch (const std::exception& e) {
+        set_status(std::string("切割失败，无法读取Texture2D文件：") + e.what());
+        return;
+    }
+    AtlasPieces pieces;
+    try {
+        pieces = ImageWork::atlas_split_main(texture, files::from_utf8(atlas_path_));
+    } catch (const std::exception& e) {
+        set_status(std::string("切割失败，无法读取atlas文件：") + e.what());
+        return;
+    }
+    items_ = std::move(pieces);
+    names_.clear();
+    wxArrayString listed;
+    for (const auto& [name, piece] : items_) {
+        names_.push_back(name);
+        listed.Add(wx_text(name));
+    }
+    m_listBox_spilt_items->Clear();
+    if (!listed.empty()) m_listBox_spilt_items->Append(listed);
+    // Says that this cut worked, so no failure of an earlier one is left standing.
+    set_status("切割完成，共" + std::to_string(names_.size()) + "个组件");
+}
+
+void AtlasSpiltFrame::drop_path(const wxString& path) {
+    m_filePicker_target_atlas->SetPath(path);
+    atlas_path_ = path.utf8_string();
+    split_work();
+}
+
+void AtlasSpiltFrame::load_atlas(wxFileDirPickerEvent& event) {
+    guarded("load_atlas", [&] {
+        atlas_path_ = event.GetPath().utf8_string();
+        split_work();
+    });
+}
+
+void AtlasSpiltFrame::view_item(wxCommandEvent&) {
+    guarded("view_item", [this] {
+        const int i = m_listBox_spilt_items->GetSelection();
+        if (i == wxNOT_FOUND || static_cast<std::size_t>(i) >= names_.size()) return;
+        const Fitted fitted =
+            ImageWork::pic_size_transform(items_[i].second, bg_size_.x, bg_size_.y, false);
+        m_bitmap_show->SetBitmap(to_bitmap(fitted.image));
+        set_status("当前正在显示" + target_->cn_name + "->" + names_[i]);
+    });
+}
+
+bool AtlasSpiltFrame::write_piece(std::size_t i, const fs::path& file, const std::string& more) {
+    try {
+        write_png(file, items_[i].second);
+        return true;
+    } catch (const std::exception& e) {
+        error_box(this, "无法保存组件" + in_quotes(names_[i]) + "：" + e.what() + more);
+        return false;
+    }
+}
+
+void AtlasSpiltFrame::save_item(wxCommandEvent&) {
+    guarded("save_item", [this] {
+        const int i = m_listBox_spilt_items->GetSelection();
+        if (i == wxNOT_FOUND || static_cast<std::size_t>(i) >= names_.size()) return;
+        const std::string& name = names_[i];
+        // The same cleaning as "save all", so the proposed name is one the folder can take.
+        const std::string file_name = atlas_file_names({name}).names.front();
+        const auto chosen = desktop_.choose_save_file(
+            {this, wx_text("保存组件" + in_quotes(name)), wxEmptyString, wx_text(file_name),
+             wxS("*.png"), wxFD_CHANGE_DIR | wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
+        if (!chosen) return;
+        write_piece(static_cast<std::size_t>(i), files::from_utf8(chosen->utf8_string()), "");
+    });
+}
+
+void AtlasSpiltFrame::save_all(wxCommandEvent&) {
+    guarded("save_all", [this] {
+        const auto chosen = desktop_.choose_folder(
+            {this, wx_text("保存组件" + in_quotes(target_->cn_name)), wxEmptyString, wxEmptyString,
+             wxEmptyString, wxDD_CHANGE_DIR | wxDD_DIR_MUST_EXIST | wxDD_NEW_DIR_BUTTON});
+        if (!chosen) return;
+        const std::string folder_text = chosen->utf8_string();
+        const fs::path folder = files::from_utf8(folder_text);
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) {
+            error_box(this, "无法创建文件夹" + folder_text + "：" + ec.message());
+            return;
+        }
+        const AtlasFileNames file_names = atlas_file_names(names_);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            const std::string more = "\n\n已保存前" + std::to_string(i) + "个组件，其余" +
+                                     std::to_string(names_.size() - i) + "个未保存。";
+            if (!write_piece(i, folder / files::from_utf8(file_names.names[i]), more)) return;
+        }
+        std::string done = "完成导出，导出文件夹：" + folder_text;
+        if (file_names.renamed > 0)
+            done +=
+                "（" + std::to_string(file_names.renamed) + "个组件与前面的组件重名，已加编号）";
+        set_status(done);
+    });
+}
+
+}  // namespace kestrune
