@@ -7,6 +7,7 @@
 
 #include "dialog_driving.h"
 #include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/face_match_frame.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
 #include "painting_fixture.h"
@@ -270,8 +271,14 @@ TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {
     EXPECT_EQ(status(), "切割失败，必须有一个可用Texture2D文件");
     select(bare->action_group[GlobalData::at_split_only()]);
     EXPECT_EQ(status(), "Key:bare\nName:bare\n无法切割，为非可还原对象");
-    select(item("a")->action_group[GlobalData::at_face_match()]);
+    wxString face_title;
+    wxTEST_DIALOG(select(item("a")->action_group[GlobalData::at_face_match()]),
+                  Drive<FaceMatchFrame>([&](FaceMatchFrame* dialog) {
+                      face_title = dialog->GetTitle();
+                      return wxID_CANCEL;
+                  }));
     EXPECT_EQ(status(), "开始换头！");
+    EXPECT_EQ(face_title.utf8_string(), "接头器");
 
     // An item with a texture opens the atlas tool on it.
     wxString title;

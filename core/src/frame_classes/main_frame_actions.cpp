@@ -1,11 +1,14 @@
 // The actions under an item's "功能按键" node.
 #include <filesystem>
+#include <iostream>
+#include <memory>
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/face_match_frame.h"
 #include "frame_classes/main_frame.h"
 #include "platform/files.h"
 #include "static_classes/image_deal.h"
@@ -48,6 +51,14 @@ void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
         return;
     }
     set_status("开始换头！");
+    std::unique_ptr<FaceMatchFrame> dialog;
+    try {
+        dialog = std::make_unique<FaceMatchFrame>(this, item, desktop_);
+    } catch (const std::exception& e) {  // the painting cannot be restored: no dialog
+        std::cerr << "Kestrune: face_match_target: " << e.what() << std::endl;
+        return;
+    }
+    dialog->ShowModal();
 }
 
 void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {

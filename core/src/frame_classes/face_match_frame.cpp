@@ -1,0 +1,308 @@
+// The face compositing dialog's logic: the face canvas driven by the fields, the wheel, the face
+// list and the export chooser.
+#include "frame_classes/face_match_frame.h"
+
+#include <charconv>
+#include <cstring>
+
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "structs_classes/drop_order_face.h"
+
+namespace kestrune {
+
+namespace {
+
+wxString wx(const std::string& text) {
+    return wxString::FromUTF8(text);
+}
+
+// One wheel notch, whatever its size: away from the user is -1, towards the user +1.
+int wheel_direction(const wxMouseEvent& event) {
+    const int rotation = event.GetWheelRotation();
+    return rotation > 0 ? -1 : rotation < 0 ? 1 : 0;
+}
+
+// The view size: the picture control as the layout made it, never less than a pixel.
+wxSize measured_view(wxWindow* view) {
+    const wxSize size = view->GetSize();
+    return {std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1)};
+}
+
+}  // namespace
+
+FaceMatchFrame::FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop)
+    : design::MyDialogAddFace(parent),
+      target_(std::move(target)),
+      self_(std::make_shared<wxWeakRef<FaceMatchFrame>>(this)),
+      desktop_(desktop) {
+    const wxSize view = measured_view(m_bitmap_main_view);
+    canvas_ = std::make_unique<FaceCanvas>(
+        target_, view.GetWidth(), view.GetHeight(),
+        [this](const std::string& text) { set_status(text); },
+        [this](const std::uint8_t* rgba, int w, int h) { show_view(rgba, w, h); });
+    drop_order_ = new FaceDragOrder(this, [this](FaceGroups groups) {
+        guarded("callback", [&] { callback(std::move(groups)); });
+    });
+    m_listBox_import_face->SetDropTarget(drop_order_);
+    view_work_ = std::make_unique<PreviewTarget>(m_bitmap_face, m_staticText_info);
+    m_bitmap_main_view->SetDoubleBuffered(true);
+}
+
+FaceMatchFrame::~FaceMatchFrame() {
+    // The preview first: its worker may still hand a picture to the face page.
+    view_work_.reset();
+    canvas_.reset();
+}
+
+template <class Body>
+void FaceMatchFrame::guarded(const char* where, Body&& body) {
+    run_guarded(where, std::forward<Body>(body),
+                [this](const std::string& message) { set_status("出错了：" + message); });
+}
+
+void FaceMatchFrame::set_status(const std::string& text) {
+    m_staticText_info->SetLabel(wx(text));
+}
+
+void FaceMatchFrame::show_view(const std::uint8_t* rgba, int w, int h) {
+    // wx keeps colour and alpha apart.
+    wxImage image(w, h, false);
+    image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
+        std::memcpy(rgb + 3 * i, rgba, 3);
+        alpha[i] = rgba[3];
+    }
+    m_bitmap_main_view->SetBitmap(wxBitmap(image));
+    m_bitmap_main_view->Refresh(false);
+}
+
+// ---- text and wheel ------------------------------------------------------------------------
+
+FaceMatchFrame::TextCheck FaceMatchFrame::value_check(const std::string& text) {
+    TextCheck check;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || c == '-') check.filtered += c;
+    check.passed = !check.filtered.empty() && check.filtered == text;
+    return check;
+}
+
+std::optional<int> FaceMatchFrame::parse_whole(const std::string& filtered) {
+    // from_chars takes exactly an optional '-' and digits; anything left over, or a number out
+    // of range, does not parse.
+    int value = 0;
+    const char* end = filtered.data() + filtered.size();
+    const auto [ptr, ec] = std::from_chars(filtered.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+void FaceMatchFrame::value_check_x(wxCommandEvent&) {
+    guarded("value_check_x", [&] {
+        const TextCheck check = value_check(m_textCtrl_x_value->GetValue().utf8_string());
+        const auto number = parse_whole(check.filtered);
+        if (!number) return;
+        canvas_->set_pos_x(*number);
+        if (!check.passed) m_textCtrl_x_value->ChangeValue(std::to_string(canvas_->pos_x()));
+    });
+}
+
+void FaceMatchFrame::value_check_y(wxCommandEvent&) {
+    guarded("value_check_y", [&] {
+        const TextCheck check = value_check(m_textCtrl_y_value->GetValue().utf8_string());
+        const auto number = parse_whole(check.filtered);
+        if (!number) return;
+        canvas_->set_pos_y(*number);
+        if (!check.passed) m_textCtrl_y_value->ChangeValue(std::to_string(canvas_->pos_y()));
+    });
+}
+
+void FaceMatchFrame::value_check_px(wxCommandEvent&) {
+    guarded("value_check_px", [&] {
+        const TextCheck check = value_check(m_textCtrl_pic_x->GetValue().utf8_string());
+        const auto number = parse_whole(check.filtered);
+        if (!number) return;
+        canvas_->set_target_x(*number);
+        if (!check.passed || check.filtered != canvas_->target_x())
+            m_textCtrl_pic_x->ChangeValue(canvas_->target_x());
+    });
+}
+
+void FaceMatchFrame::value_check_py(wxCommandEvent&) {
+    guarded("value_check_py", [&] {
+        const TextCheck check = value_check(m_textCtrl_pic_y->GetValue().utf8_string());
+        const auto number = parse_whole(check.filtered);
+        if (!number) return;
+        canvas_->set_target_y(*number);
+        if (!check.passed || check.filtered != canvas_->target_y())
+            m_textCtrl_pic_y->ChangeValue(canvas_->target_y());
+    });
+}
+
+void FaceMatchFrame::wheel_x(wxMouseEvent& event) {
+    guarded("wheel_x", [&] {
+        const int g = wheel_direction(event);
+        if (g == 0) return;
+        canvas_->set_pos_x(canvas_->pos_x() + g * step_);
+        m_textCtrl_x_value->ChangeValue(std::to_string(canvas_->pos_x()));
+    });
+}
+
+void FaceMatchFrame::y_wheel(wxMouseEvent& event) {
+    guarded("y_wheel", [&] {
+        const int g = wheel_direction(event);
+        if (g == 0) return;
+        canvas_->set_pos_y(canvas_->pos_y() + g * step_);
+        m_textCtrl_y_value->ChangeValue(std::to_string(canvas_->pos_y()));
+    });
+}
+
+void FaceMatchFrame::px_wheel(wxMouseEvent& event) {
+    guarded("px_wheel", [&] {
+        const int g = wheel_direction(event);
+        if (g == 0) return;
+        canvas_->set_target_x(canvas_->view_x() + g * step_);
+        m_textCtrl_pic_x->ChangeValue(canvas_->target_x());
+    });
+}
+
+void FaceMatchFrame::py_wheel(wxMouseEvent& event) {
+    guarded("py_wheel", [&] {
+        const int g = wheel_direction(event);
+        if (g == 0) return;
+        canvas_->set_target_y(canvas_->view_y() + g * step_);
+        m_textCtrl_pic_y->ChangeValue(canvas_->target_y());
+    });
+}
+
+void FaceMatchFrame::set_step(wxCommandEvent&) {
+    guarded("set_step", [&] {
+        const int chosen = m_choice_step->GetSelection();
+        if (chosen == wxNOT_FOUND) return;
+        if (auto value = parse_whole(m_choice_step->GetString(chosen).utf8_string()))
+            step_ = *value;
+    });
+}
+
+// ---- faces ---------------------------------------------------------------------------------
+
+void FaceMatchFrame::callback(FaceGroups groups) {
+    canvas_->set_input_values(std::move(groups));
+    m_listBox_import_face->Clear();
+    for (const auto& key : canvas_->view_list()) m_listBox_import_face->Append(wx(key));
+    if (!canvas_->view_list().empty()) m_panel7->Enable();
+}
+
+void FaceMatchFrame::select_face(wxCommandEvent& event) {
+    guarded("select_face", [&] {
+        const int i = event.GetSelection();
+        const FaceGroups& groups = canvas_->input_values();
+        if (i < 0 || i >= static_cast<int>(groups.size())) return;
+        const auto& [key, files] = groups[static_cast<std::size_t>(i)];
+        const int size = static_cast<int>(files.size());
+        if (i == select_index_) {
+            select_count_ = select_count_ < size - 1 ? select_count_ + 1 : 0;
+        } else {
+            select_index_ = i;
+            select_count_ = 0;
+        }
+        const std::string path = files[static_cast<std::size_t>(select_count_)];
+
+        const std::string name = key + "-" + std::to_string(select_count_);
+        auto item = std::make_shared<PerInfo>(name, name, false);
+        item->set_tex_path(path);
+        const wxSize page = m_panel_face->GetSize();
+        view_work_->start(item,
+                          wxSize(std::max(page.GetWidth(), 1), std::max(page.GetHeight(), 1)));
+        m_notebook_info->SetSelection(2);
+        canvas_->set_target_face(path);
+    });
+}
+
+void FaceMatchFrame::change_method(wxCommandEvent&) {
+    guarded("change_method", [&] { canvas_->set_is_alpha_paste(m_checkBox_alpha->IsChecked()); });
+}
+
+// ---- dialog --------------------------------------------------------------------------------
+
+void FaceMatchFrame::initial(wxInitDialogEvent& event) {
+    event.Skip();
+    guarded("initial", [&] {
+        canvas_->initial();
+        m_panel7->Disable();
+    });
+}
+
+void FaceMatchFrame::on_erase(wxEraseEvent&) {
+    // Consumed: the view is redrawn at every step, and an erase first would make it flicker.
+}
+
+// ---- exports -------------------------------------------------------------------------------
+
+void FaceMatchFrame::export_(wxCommandEvent&) {
+    guarded("export", [&] {
+        wxArrayString choices;
+        choices.Add(wx("仅导出当前表情组合"));
+        choices.Add(wx("导出全部相同尺寸表情组合"));
+        wxSingleChoiceDialog dialog(this, wx("选择导出类型"), wx("选择导出类型"), choices);
+        dialog.SetSelection(0);
+        if (dialog.ShowModal() != wxID_OK) return;
+        const int choice = dialog.GetSelection();
+        if (m_checkBox_minosity_size->IsChecked()) canvas_->min_size();
+        if (choice == 0) save_current();
+        if (choice == 1) export_all();
+    });
+}
+
+void FaceMatchFrame::save_current() {
+    const std::string base = target_->cn_name + "-" + std::to_string(select_index_);
+    ChooserRequest request;
+    request.parent = this;
+    request.message = wx("导出" + base + "表情组合");
+    request.default_dir = wxS("./");
+    request.default_name = wx(files::safe_component(base + ".png"));
+    request.wildcard = wxS("*.png");
+    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    const std::optional<wxString> picked = desktop_.choose_save_file(request);
+    if (!picked) return;
+    const std::string path = picked->utf8_string();
+    try {
+        canvas_->save_current(files::from_utf8(path));
+    } catch (const std::exception& e) {
+        wxMessageBox(wx("无法写入 " + path + "\n\n" + e.what()), wx("错误"), wxOK | wxICON_ERROR,
+                     this);
+    }
+}
+
+void FaceMatchFrame::export_all() {
+    // While an earlier export runs the canvas refuses, and there is no folder to ask for.
+    if (!canvas_->exporting()) {
+        ChooserRequest request;
+        request.parent = this;
+        request.message = wx("导出文件夹");
+        request.default_dir = wxS("./");
+        request.style = wxDD_NEW_DIR_BUTTON | wxDD_CHANGE_DIR | wxDD_DEFAULT_STYLE;
+        const std::optional<wxString> folder = desktop_.choose_folder(request);
+        if (!folder) return;
+        canvas_->set_save_path(folder->utf8_string());
+    }
+    // Called on the worker: posts the text, which is dropped when the dialog is gone by then.
+    canvas_->export_all([self = self_](const std::string& text) {
+        if (!wxTheApp) return;
+        wxTheApp->CallAfter([self, text] {
+            if (FaceMatchFrame* dialog = self->get()) dialog->set_status(text);
+        });
+    });
+}
+
+}  // namespace kestrune

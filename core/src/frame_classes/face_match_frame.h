@@ -1,0 +1,84 @@
+// The face compositing dialog "接头器": drop face images, choose one, place it on the restored
+// painting, pan the view, switch the blend mode and export one or all combinations.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <wx/weakref.h>
+
+#include "frame_classes/design_face_match.h"
+#include "frame_classes/desktop.h"
+#include "frame_classes/quick_restore.h"
+#include "structs_classes/face_canvas.h"
+#include "structs_classes/face_groups.h"
+
+namespace kestrune {
+
+class FaceDragOrder;
+
+class FaceMatchFrame : public design::MyDialogAddFace {
+  public:
+    // Restores the item's painting for the face canvas; throws when that fails, and then no
+    // dialog is left behind. Shown with ShowModal; the caller reads nothing back.
+    FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop);
+    // Lets a running export of all faces finish (it works on copies) before going.
+    ~FaceMatchFrame() override;
+
+    // The outcome of the text check: whether the text holds only digits and '-', and the text
+    // with everything else taken out.
+    struct TextCheck {
+        bool passed = false;
+        std::string filtered;
+    };
+    static TextCheck value_check(const std::string& text);
+    // An optional '-' and one or more digits ("007" is 7, "-0" is 0); none for anything else.
+    static std::optional<int> parse_whole(const std::string& filtered);
+
+    // A drop's face groups: the canvas takes them, the list shows their keys.
+    void callback(FaceGroups groups);
+
+    FaceCanvas& canvas() { return *canvas_; }
+    int select_index() const { return select_index_; }
+    int select_count() const { return select_count_; }
+    int step() const { return step_; }
+    PreviewTarget& view_work() { return *view_work_; }
+
+  protected:
+    void initial(wxInitDialogEvent& event) override;
+    void on_erase(wxEraseEvent& event) override;
+    void wheel_x(wxMouseEvent& event) override;
+    void value_check_x(wxCommandEvent& event) override;
+    void y_wheel(wxMouseEvent& event) override;
+    void value_check_y(wxCommandEvent& event) override;
+    void px_wheel(wxMouseEvent& event) override;
+    void value_check_px(wxCommandEvent& event) override;
+    void py_wheel(wxMouseEvent& event) override;
+    void value_check_py(wxCommandEvent& event) override;
+    void select_face(wxCommandEvent& event) override;
+    void change_method(wxCommandEvent& event) override;
+    void set_step(wxCommandEvent& event) override;
+    void export_(wxCommandEvent& event) override;
+
+  private:
+    void set_status(const std::string& text);
+    void show_view(const std::uint8_t* rgba, int w, int h);
+    void save_current();
+    void export_all();
+    template <class Body>
+    void guarded(const char* where, Body&& body);
+
+    std::shared_ptr<const PerInfo> target_;
+    // Worker hand-overs reach the dialog through this, and only while it exists.
+    std::shared_ptr<wxWeakRef<FaceMatchFrame>> self_;
+    std::unique_ptr<FaceCanvas> canvas_;
+    int select_index_ = -1;
+    int select_count_ = 0;
+    FaceDragOrder* drop_order_ = nullptr;  // owned by the face list
+    std::unique_ptr<PreviewTarget> view_work_;
+    int step_ = 1;
+    Desktop& desktop_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,93 @@
+// The export of all faces of one size.
+#include "thread_classes/face_export.h"
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/guard.h"
+#include "platform/png_codec.h"
+#include "structs_classes/face_canvas.h"
+
+namespace kestrune {
+
+namespace {
+
+// The painting with one face on it, as the canvas composes it.
+Image compose(const FaceExportJob& job, const Image& face) {
+    Image canvas(job.canvas_width, job.canvas_height, PixelFormat::RGBA);
+    if (job.painting) canvas.paste(*job.painting, job.paint_x, job.paint_y);
+    if (job.alpha_paste) {
+        FaceCanvas::paste_face(canvas, face, job.pos_x, job.pos_y);
+    } else {
+        canvas.paste(face, job.pos_x, job.pos_y);
+    }
+    return canvas;
+}
+
+std::string finish_text(std::size_t failures) {
+    if (failures == 0) return "接头完成";
+    return "接头完成，" + std::to_string(failures) + "个文件失败";
+}
+
+}  // namespace
+
+std::string face_file_name(const std::string& cn_name, const std::string& key, int count) {
+    return files::safe_component(cn_name + "-" + key + "-" + std::to_string(count) + ".png");
+}
+
+FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status) {
+    FaceExportSummary summary;
+    const auto say = [&](const std::string& text) {
+        run_guarded("face export status", [&] { status(text); });
+    };
+    const std::filesystem::path folder = files::from_utf8(job.save_path);
+    const bool made = run_guarded(
+        "face export", [&] { std::filesystem::create_directories(folder); },
+        [&](const std::string& message) {
+            summary.failures.push_back(message);
+            say("接头失败：无法创建文件夹 " + job.save_path);
+        });
+    if (!made) return summary;
+
+    for (const auto& [key, paths] : job.groups) {
+        int count = 0;
+        for (const auto& path : paths) {
+            ++count;
+            const std::string label = job.cn_name + "-" + key + "-" + std::to_string(count);
+            run_guarded(
+                label,
+                [&] {
+                    const Image face = read_png(files::from_utf8(path)).to_rgba();
+                    if (face.width() != job.face_width || face.height() != job.face_height) return;
+                    const Image canvas = compose(job, face);
+                    say("正在接头：" + label);
+                    const std::filesystem::path target =
+                        folder / files::from_utf8(face_file_name(job.cn_name, key, count));
+                    write_png(target, canvas);
+                    summary.written.push_back(files::to_utf8(target));
+                },
+                [&](const std::string& message) {
+                    summary.failures.push_back(message);
+                    say("接头失败：" + message);
+                });
+        }
+    }
+    say(finish_text(summary.failures.size()));
+    return summary;
+}
+
+FaceExportWorker::FaceExportWorker(FaceExportJob job, FaceStatus status)
+    : job_(std::move(job)), status_(std::move(status)), thread_([this] {
+          run_guarded("face export worker", [this] { run_face_export(job_, status_); });
+          running_ = false;
+      }) {}
+
+FaceExportWorker::~FaceExportWorker() {
+    join();
+}
+
+void FaceExportWorker::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,71 @@
+// Writing every face of one size onto the painting: the job (copies of the face canvas's state),
+// the run itself, and the worker thread that runs it while the dialog stays usable.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/image.h"
+#include "structs_classes/face_groups.h"
+
+namespace kestrune {
+
+// Everything a run needs, copied when it starts; the painting is shared, never changed.
+struct FaceExportJob {
+    int canvas_width = 0;
+    int canvas_height = 0;
+    int pos_x = 0;
+    int pos_y = 0;
+    int paint_x = 0;
+    int paint_y = 0;
+    int face_width = 0;
+    int face_height = 0;
+    std::string save_path;
+    std::string cn_name;
+    std::shared_ptr<const Image> painting;
+    bool alpha_paste = false;
+    FaceGroups groups;
+};
+
+struct FaceExportSummary {
+    std::vector<std::string> written;   // paths (UTF-8) in the order written
+    std::vector<std::string> failures;  // one message per file that could not be read or written
+};
+
+using FaceStatus = std::function<void(const std::string& text)>;
+
+// The output file of a face: "{cn_name}-{key}-{count}.png" as one safe path component.
+std::string face_file_name(const std::string& cn_name, const std::string& key, int count);
+
+// Writes "{cn_name}-{key}-{count}.png" into save_path for every face of the job's face size,
+// counting every file of a group, so skipped ones leave gaps. A file that cannot be read or
+// written is reported and passed over; the run ends with "接头完成", and the number of failures
+// when there were any. Runs on the calling thread; no exception leaves it.
+FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status);
+
+// One run on a thread of its own. The status sink is called on that thread.
+class FaceExportWorker {
+  public:
+    FaceExportWorker(FaceExportJob job, FaceStatus status);
+    // Lets the run finish: it works on copies, so nothing it needs goes away meanwhile.
+    ~FaceExportWorker();
+    FaceExportWorker(const FaceExportWorker&) = delete;
+    FaceExportWorker& operator=(const FaceExportWorker&) = delete;
+
+    bool running() const { return running_.load(); }
+    // Waits for the end of the run.
+    void join();
+
+  private:
+    FaceExportJob job_;
+    FaceStatus status_;
+    std::atomic<bool> running_{true};
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace kestrune

@@ -1,0 +1,247 @@
+// The face canvas: the blend arithmetic, the canvas widening on every side, the view offset
+// clamp, the smallest-size step and the canvas size limit.
+#include <gtest/gtest.h>
+
+#include "painting_fixture.h"
+#include "platform/errors.h"
+#include "test_face_canvas_support.h"
+
+namespace kestrune::testing {
+namespace {
+
+Rgba pixel(const Image& image, int x, int y) {
+    const std::uint8_t* p = image.row(y) + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+struct BlendCase {
+    const char* what;
+    Rgba back, face, expected;
+};
+
+TEST(FaceCanvasBlend, EachChannelIsTwoTruncatedProducts) {
+    const BlendCase cases[] = {
+        {"opaque face wins", {10, 20, 30, 77}, {100, 150, 200, 255}, {100, 150, 200, 255}},
+        {"clear face keeps the canvas", {10, 20, 30, 77}, {100, 150, 200, 0}, {10, 20, 30, 77}},
+        {"half: 99 + 50", {200, 200, 200, 255}, {100, 100, 100, 128}, {149, 149, 149, 255}},
+        {"alpha 43 over 255 keeps 211", {255, 255, 255, 255}, {0, 0, 0, 43}, {211, 211, 211, 255}},
+        {"alpha 147 with 85 gives 48", {0, 0, 0, 255}, {85, 85, 85, 147}, {48, 48, 48, 255}},
+        {"transparent canvas", {0, 0, 0, 0}, {200, 100, 50, 128}, {100, 50, 25, 128}},
+        {"alpha is the larger", {0, 0, 0, 200}, {0, 0, 0, 100}, {0, 0, 0, 200}},
+    };
+    for (const auto& c : cases) {
+        Image canvas = Image::filled(3, 3, c.back);
+        FaceCanvas::paste_face(canvas, Image::filled(1, 1, c.face), 1, 1);
+        EXPECT_EQ(pixel(canvas, 1, 1), c.expected) << c.what;
+        EXPECT_EQ(pixel(canvas, 0, 0), c.back) << c.what;
+    }
+}
+
+TEST(FaceCanvasBlend, FacePastTheEdgesIsCutOffAndRgbIsOpaque) {
+    Image canvas = Image::filled(4, 4, {0, 0, 0, 0});
+    Image rgb(3, 3, PixelFormat::RGB);
+    for (auto& sample : rgb.bytes()) sample = 7;
+    FaceCanvas::paste_face(canvas, rgb, -1, 2);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool covered = x < 2 && y >= 2;
+            const Rgba expected = covered ? Rgba{7, 7, 7, 255} : Rgba{};
+            EXPECT_EQ(pixel(canvas, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+// One move of the face and the canvas it leaves.
+struct Move {
+    char axis;  // 'x' or 'y'
+    int value;
+    CanvasSize size;
+    int paint_x, paint_y;  // painting offset
+    int pos;               // the face position on the moved axis afterwards
+    const char* status;    // "" when the move says nothing
+};
+
+TEST(FaceCanvasWidening, SequencesKeepRunningTotalsAndNeverShrink) {
+    struct Sequence {
+        const char* what;
+        std::vector<Move> moves;
+    };
+    // Painting 200 x 300, face 100 x 100.
+    const Sequence sequences[] = {
+        {"left",
+         {{'x', -10, {210, 300}, 10, 0, 0, "画布向左扩展10像素"},
+          {'x', -5, {215, 300}, 15, 0, 0, "画布向左扩展15像素"},
+          {'x', 20, {215, 300}, 15, 0, 20, ""}}},
+        {"right",
+         {{'x', 140, {240, 300}, 0, 0, 140, "画布向右扩展40像素"},
+          {'x', 150, {250, 300}, 0, 0, 150, "画布向右扩展50像素"},
+          {'x', 0, {250, 300}, 0, 0, 0, ""}}},
+        {"top",
+         {{'y', -7, {200, 307}, 0, 7, 0, "画布向上扩展7像素"},
+          {'y', -3, {200, 310}, 0, 10, 0, "画布向上扩展10像素"}}},
+        {"bottom",
+         {{'y', 250, {200, 350}, 0, 0, 250, "画布向下扩展50像素"},
+          {'y', 260, {200, 360}, 0, 0, 260, "画布向下扩展60像素"},
+          {'y', 100, {200, 360}, 0, 0, 100, ""}}},
+    };
+    for (const auto& sequence : sequences) {
+        TempDir dir;
+        RecordedCanvas c(flat_painting(dir, 200, 300), 50, 50);
+        c->set_target_face(face_file(dir, "1.png", Image::filled(100, 100, {1, 2, 3, 255})));
+        for (const auto& move : sequence.moves) {
+            c.statuses.clear();
+            move.axis == 'x' ? c->set_pos_x(move.value) : c->set_pos_y(move.value);
+            const std::string where = std::string(sequence.what) + " " + std::to_string(move.value);
+            EXPECT_EQ(c->bg_size(), move.size) << where;
+            EXPECT_EQ(c->bg_paint().width(), move.size.width) << where;
+            EXPECT_EQ(c->bg_paint().height(), move.size.height) << where;
+            EXPECT_EQ(c->target_paint_x(), move.paint_x) << where;
+            EXPECT_EQ(c->target_paint_y(), move.paint_y) << where;
+            EXPECT_EQ(move.axis == 'x' ? c->pos_x() : c->pos_y(), move.pos) << where;
+            EXPECT_EQ(c.last_status(), move.status) << where;
+            // The painting sits at the left and top amounts; the canvas is the four together.
+            EXPECT_EQ(c->target_paint_x(), c->left_extend()) << where;
+            EXPECT_EQ(c->target_paint_y(), c->top_extend()) << where;
+            EXPECT_EQ(c->bg_size().width, 200 + c->left_extend() + c->right_extend()) << where;
+            EXPECT_EQ(c->bg_size().height, 300 + c->top_extend() + c->button_extend()) << where;
+        }
+    }
+}
+
+TEST(FaceCanvasWidening, LeftWideningMovesThePaintingUnderTheFace) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 20, 10, {9, 9, 9, 255}), 40, 40);
+    c->set_target_face(face_file(dir, "1.png", Image::filled(4, 4, {200, 0, 0, 255})));
+    c->set_pos_x(-6);
+    const Image& canvas = c->bg_paint();
+    EXPECT_EQ(pixel(canvas, 0, 0), (Rgba{200, 0, 0, 255}));  // the face at x = 0
+    EXPECT_EQ(pixel(canvas, 5, 5), (Rgba{}));                // widened: transparent
+    EXPECT_EQ(pixel(canvas, 6, 5), (Rgba{9, 9, 9, 255}));    // the painting from x = 6
+    EXPECT_EQ(c.view_w, 40);
+    EXPECT_EQ(c.view_h, 40);
+    EXPECT_EQ(c.view[0], 200);
+}
+
+TEST(FaceCanvasWidening, TheCanvasNeverPassesTheSizeLimit) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 20, 10), 8, 8);
+    c->set_target_face(face_file(dir, "1.png", Image::filled(4, 4, {1, 1, 1, 255})));
+    c->set_pos_x(3);
+    const int moves[] = {-max_image_side, max_image_side - 3, 1 << 30};
+    for (int v : moves) {
+        c.statuses.clear();
+        EXPECT_FALSE(c->set_pos_x(v)) << v;
+        EXPECT_EQ(c.last_status(), "画布不能超过16384×16384像素，未移动") << v;
+        EXPECT_EQ(c->bg_size(), (CanvasSize{20, 10})) << v;
+        EXPECT_EQ(c->pos_x(), 3) << v;
+        EXPECT_FALSE(c->set_pos_y(v)) << v;
+        EXPECT_EQ(c->bg_size(), (CanvasSize{20, 10})) << v;
+        EXPECT_EQ(c->pos_y(), 0) << v;
+    }
+    // Right up to the limit is still allowed.
+    EXPECT_TRUE(c->set_pos_x(max_image_side - 4));
+    EXPECT_EQ(c->bg_size().width, max_image_side);
+    EXPECT_THROW(c->set_top_extend(-1), ValueError);
+    EXPECT_EQ(c->top_extend(), 0);
+}
+
+TEST(FaceCanvasView, OffsetIsClampedIntoTheCanvas) {
+    struct Case {
+        int canvas_w, view_w, value, expected;
+    };
+    const Case cases[] = {
+        {300, 400, 0, -100},  {300, 400, 50, -100}, {300, 400, -20, -100}, {300, 400, 999, -100},
+        {300, 100, 250, 200}, {300, 100, -5, 0},    {300, 100, 7, 7},      {300, 300, 1, 0},
+    };
+    for (const auto& k : cases) {
+        TempDir dir;
+        RecordedCanvas c(flat_painting(dir, k.canvas_w, 30), k.view_w, 10);
+        c->set_target_x(k.value);
+        EXPECT_EQ(c->view_x(), k.expected) << k.canvas_w << "/" << k.view_w << " " << k.value;
+        EXPECT_EQ(c->target_x(), std::to_string(k.expected));
+        EXPECT_EQ(c.view_w, k.view_w);
+    }
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 30, 300, {5, 6, 7, 255}), 10, 400);
+    c->set_target_y(3);
+    EXPECT_EQ(c->target_y(), "-100");
+    // A view reaching before the canvas shows transparency, then the canvas.
+    EXPECT_EQ(c.view[(99 * 10) * 4 + 3], 0);
+    EXPECT_EQ(c.view[(100 * 10) * 4], 5);
+}
+
+TEST(FaceCanvasMinSize, ShrinksToPaintingAndFaceAndKeepsExtensionsInStep) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 200, 300), 100, 100);
+    c->set_pos_x(-50);  // before any face: widens by 50, the painting at x = 50
+    c->set_target_face(face_file(dir, "1.png", Image::filled(60, 60, {1, 2, 3, 255})));
+    c->set_pos_x(10);
+    c->set_pos_y(20);
+    ASSERT_EQ(c->target_paint_x(), 50);
+    c->min_size();
+    EXPECT_EQ(c->bg_size(), (CanvasSize{240, 300}));
+    EXPECT_EQ(c->target_paint_x(), 40);
+    EXPECT_EQ(c->target_paint_y(), 0);
+    EXPECT_EQ(c->pos_x(), 0);
+    EXPECT_EQ(c->pos_y(), 20);
+    EXPECT_EQ(c.last_status(), "尺寸修改为：(240, 300)");
+    EXPECT_EQ(c->left_extend(), 40);
+    EXPECT_EQ(c->right_extend(), 0);
+    EXPECT_EQ(pixel(c->bg_paint(), 0, 20), (Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(pixel(c->bg_paint(), 40, 0), (Rgba{90, 120, 150, 255}));
+
+    // A later move across the left edge widens the canvas from where it stands.
+    c->set_pos_x(-5);
+    EXPECT_EQ(c->bg_size(), (CanvasSize{245, 300}));
+    EXPECT_EQ(c->target_paint_x(), 45);
+    EXPECT_EQ(c.last_status(), "画布向左扩展45像素");
+}
+
+TEST(FaceCanvasCompose, WithoutAFaceThePaintingIsComposedAlone) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 6, 4, {40, 50, 60, 255}), 6, 4);
+    const Image painting = Image::filled(6, 4, {40, 50, 60, 255});
+    c->set_is_alpha_paste(true);
+    EXPECT_EQ(c->bg_paint(), painting);
+    c->set_is_alpha_paste(false);
+    c->set_pos_y(2);
+    EXPECT_EQ(c->bg_paint(), painting);
+    c->min_size();
+    EXPECT_EQ(c->bg_paint(), painting);
+    EXPECT_EQ(c->target_face().width(), 0);
+}
+
+TEST(FaceCanvasCompose, PlainPasteReplacesAndBlendMixes) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 4, 4, {200, 200, 200, 255}), 4, 4);
+    c->set_target_face(face_file(dir, "1.png", Image::filled(2, 2, {100, 100, 100, 128})));
+    EXPECT_EQ(pixel(c->bg_paint(), 0, 0), (Rgba{100, 100, 100, 128}));
+    c->set_is_alpha_paste(true);
+    EXPECT_EQ(pixel(c->bg_paint(), 0, 0), (Rgba{149, 149, 149, 255}));
+    EXPECT_EQ(pixel(c->bg_paint(), 3, 3), (Rgba{200, 200, 200, 255}));
+    // A face that cannot be read leaves the current one.
+    EXPECT_ANY_THROW(c->set_target_face(files::to_utf8(dir.path() / "gone.png")));
+    EXPECT_EQ(c->target_face().width(), 2);
+}
+
+TEST(FaceCanvasConstruction, RestoresThePaintingAndRefusesAnEmptyView) {
+    TempDir dir;
+    const fixtures::Painting p = fixtures::make_painting({.width = 40, .height = 56, .pieces = 6});
+    const fixtures::PaintingFiles written = fixtures::write_painting(p, dir.path() / "in");
+    auto item = std::make_shared<PerInfo>("painting", "甲");
+    item->set_tex_path(files::to_utf8(written.texture));
+    item->set_mesh_path(files::to_utf8(written.mesh));
+    RecordedCanvas c(item, 10, 10);
+    EXPECT_EQ(c->target_img(), p.expected);
+    EXPECT_EQ(c->bg_paint(), p.expected);  // the black canvas is fully covered
+    EXPECT_EQ(c->target_size(), (CanvasSize{40, 56}));
+
+    EXPECT_THROW(FaceCanvas(item, 0, 10, {}, {}), ValueError);
+    EXPECT_THROW(FaceCanvas(item, 10, 0, {}, {}), ValueError);
+    // A ready item whose mesh cannot be used makes no canvas.
+    item->set_mesh_path(dir.touch("broken-mesh.obj", "f 9/9/9 9/9/9 9/9/9\n"));
+    EXPECT_ANY_THROW(FaceCanvas(item, 10, 10, {}, {}));
+}
+
+}  // namespace
+}  // namespace kestrune::testing

@@ -1,0 +1,187 @@
+// The face compositing dialog: its first state, the four fields with the text check, the wheel
+// with the step choice, dropping faces and stepping through a group by double-clicks.
+#include "test_face_match_fixture.h"
+
+namespace kestrune::testing {
+namespace {
+
+TEST_F(FaceMatchTest, OpensOnTheViewPageWithThePaintingShown) {
+    open(flat_item(1200, 900));
+    EXPECT_EQ(control<wxNotebook>("m_notebook_info")->GetSelection(), 1);
+    EXPECT_FALSE(face_page_enabled());
+    EXPECT_FALSE(field("m_textCtrl_x_value")->IsEnabled());
+    EXPECT_TRUE(field("m_textCtrl_pic_x")->IsEnabled());
+    EXPECT_EQ(status(), "NONE");
+    const wxBitmap shown = control<wxStaticBitmap>("m_bitmap_main_view")->GetBitmap();
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_EQ(shown.GetSize(), wxSize(canvas().main_view_w(), canvas().main_view_h()));
+    EXPECT_GT(canvas().main_view_w(), 100);
+    EXPECT_GT(canvas().main_view_h(), 100);
+    const wxImage image = shown.ConvertToImage();
+    EXPECT_EQ(image.GetBlue(10, 10), 150);
+}
+
+TEST_F(FaceMatchTest, TypingFaceXOneCharacterAtATime) {
+    open(flat_item(300, 200));
+    drop({face("f/1.png", 20, 20)});
+    ASSERT_TRUE(face_page_enabled());
+    field("m_textCtrl_x_value")->Clear();  // an emptied field changes nothing
+    EXPECT_EQ(text("m_textCtrl_x_value"), "");
+    EXPECT_EQ(canvas().bg_size(), (CanvasSize{300, 200}));
+
+    struct Step {
+        const char* key;
+        int left_extend;
+        const char* shown;
+    };
+    const Step steps[] = {{"-", 0, "-"}, {"5", 5, "-5"}, {"0", 55, "-50"}};
+    for (const auto& step : steps) {
+        type("m_textCtrl_x_value", step.key);
+        EXPECT_EQ(canvas().left_extend(), step.left_extend) << step.shown;
+        EXPECT_EQ(canvas().bg_size().width, 300 + step.left_extend) << step.shown;
+        EXPECT_EQ(canvas().pos_x(), 0) << step.shown;
+        EXPECT_EQ(text("m_textCtrl_x_value"), step.shown);
+    }
+    EXPECT_EQ(status(), "画布向左扩展55像素");
+}
+
+TEST_F(FaceMatchTest, FieldsTakeOnlyWholeNumbers) {
+    open(flat_item(1200, 900));
+    drop({face("f/1.png", 20, 20)});
+    struct Case {
+        const char* field;
+        const char* typed;
+        int value;          // the position or view offset afterwards
+        const char* shown;  // the field's text afterwards
+    };
+    const Case cases[] = {
+        {"m_textCtrl_x_value", "12a", 12, "12"},  {"m_textCtrl_x_value", "", 12, ""},
+        {"m_textCtrl_x_value", "4-2", 12, "4-2"}, {"m_textCtrl_y_value", "3 0", 30, "30"},
+        {"m_textCtrl_pic_x", "007", 7, "7"},      {"m_textCtrl_pic_x", "-5", 0, "0"},
+        {"m_textCtrl_pic_y", "-0", 0, "0"},       {"m_textCtrl_pic_y", "40", 40, "40"},
+    };
+    for (const auto& c : cases) {
+        field(c.field)->SetValue(wxString::FromUTF8(c.typed));
+        const std::string name = c.field;
+        const int value = name == "m_textCtrl_x_value"   ? canvas().pos_x()
+                          : name == "m_textCtrl_y_value" ? canvas().pos_y()
+                          : name == "m_textCtrl_pic_x"   ? canvas().view_x()
+                                                         : canvas().view_y();
+        EXPECT_EQ(value, c.value) << c.field << " " << c.typed;
+        EXPECT_EQ(text(c.field), c.shown) << c.field << " " << c.typed;
+    }
+    EXPECT_EQ(canvas().bg_size(), (CanvasSize{1200, 900}));
+}
+
+TEST_F(FaceMatchTest, WheelMovesByTheChosenStep) {
+    open(flat_item(300, 200));
+    drop({face("f/1.png", 20, 20)});
+    double_click(0);
+    choose_step_entry(1);
+    EXPECT_EQ(dialog_->step(), 25);
+    field("m_textCtrl_x_value")->SetValue(wxS("10"));
+    wheel("m_textCtrl_x_value", 120);  // away from the user: 25 to the left
+    EXPECT_EQ(canvas().left_extend(), 15);
+    EXPECT_EQ(canvas().pos_x(), 0);
+    EXPECT_EQ(text("m_textCtrl_x_value"), "0");
+    wheel("m_textCtrl_x_value", -360);  // towards the user: one step, whatever the rotation
+    EXPECT_EQ(canvas().pos_x(), 25);
+    wheel("m_textCtrl_x_value", 0);
+    EXPECT_EQ(canvas().pos_x(), 25);
+
+    choose_step_entry(3);
+    wheel("m_textCtrl_y_value", -120);  // 250 down: 250 + 20 - 200 more at the bottom
+    EXPECT_EQ(canvas().pos_y(), 250);
+    EXPECT_EQ(canvas().button_extend(), 70);
+    EXPECT_EQ(text("m_textCtrl_y_value"), "250");
+    // The view offset is clamped: the canvas is narrower than the view.
+    wheel("m_textCtrl_pic_x", -120);
+    EXPECT_EQ(text("m_textCtrl_pic_x"), canvas().target_x());
+    EXPECT_LT(canvas().view_x(), 0);
+}
+
+TEST_F(FaceMatchTest, DoubleClicksStepThroughAGroup) {
+    open(flat_item(300, 200));
+    const std::string a0 = face("f/3.png", 10, 10), a1 = face("f/3 #1.png", 12, 12);
+    const std::string b0 = face("f/4.png", 14, 14);
+    drop({a0, path_text("f/x.png"), b0, a1});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"3", "4"}));
+
+    struct Click {
+        int row;
+        int count;
+        int face_width;
+        const char* preview;
+    };
+    const Click clicks[] = {
+        {0, 0, 10, "原始文件预览：3-0；尺寸：(10, 10)"},
+        {0, 1, 12, "原始文件预览：3-1；尺寸：(12, 12)"},
+        {0, 0, 10, "原始文件预览：3-0；尺寸：(10, 10)"},
+        {1, 0, 14, "原始文件预览：4-0；尺寸：(14, 14)"},
+    };
+    for (const auto& click : clicks) {
+        double_click(click.row);
+        EXPECT_EQ(dialog_->select_index(), click.row);
+        EXPECT_EQ(dialog_->select_count(), click.count);
+        EXPECT_EQ(canvas().target_face().width(), click.face_width);
+        EXPECT_EQ(control<wxNotebook>("m_notebook_info")->GetSelection(), 2);
+        EXPECT_TRUE(pump_until([&] { return status() == click.preview; })) << status();
+    }
+    const wxBitmap preview = control<wxStaticBitmap>("m_bitmap_face")->GetBitmap();
+    EXPECT_TRUE(preview.IsOk());
+
+    // A new drop replaces the list; the position chosen last still counts as the same group.
+    drop({face("f/9.png", 6, 6), face("f/9 #1.PNG", 8, 8)});
+    EXPECT_EQ(listed(), std::vector<std::string>{"9"});
+    double_click(0);
+    EXPECT_EQ(dialog_->select_count(), 0);
+    double_click(0);
+    EXPECT_EQ(dialog_->select_count(), 1);
+    EXPECT_EQ(canvas().target_face().width(), 8);
+}
+
+TEST_F(FaceMatchTest, DropWithoutFacesEmptiesTheListAndLeavesThePage) {
+    open(flat_item(300, 200));
+    drop({face("f/x.png", 4, 4), path_text("f")});
+    EXPECT_TRUE(listed().empty());
+    EXPECT_FALSE(face_page_enabled());
+
+    drop({face("f/2.png", 4, 4)});
+    EXPECT_TRUE(face_page_enabled());
+    drop({path_text("f/x.png"), path_text("f/3.Png")});
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(canvas().view_list().empty());
+    EXPECT_TRUE(face_page_enabled());
+}
+
+TEST_F(FaceMatchTest, BlendModeFollowsTheCheckBox) {
+    open(flat_item(40, 40, {200, 200, 200, 255}));
+    drop({face("f/1.png", 4, 4, {100, 100, 100, 128})});
+    double_click(0);
+    auto at_origin = [&] {
+        const std::uint8_t* p = canvas().bg_paint().row(0);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at_origin(), (Rgba{100, 100, 100, 128}));
+    control<wxCheckBox>("m_checkBox_alpha")->SetValue(true);
+    press(dialog_, "m_checkBox_alpha", wxEVT_CHECKBOX, 1);
+    EXPECT_EQ(at_origin(), (Rgba{149, 149, 149, 255}));
+    const wxImage view =
+        control<wxStaticBitmap>("m_bitmap_main_view")->GetBitmap().ConvertToImage();
+    EXPECT_EQ(view.GetRed(0, 0), 149);
+}
+
+TEST_F(FaceMatchTest, APaintingThatCannotBeRestoredMakesNoDialog) {
+    auto item = flat_item(20, 20);
+    item->set_must_able(false);
+    const std::string mesh = path_text("painting-mesh.obj");
+    files::write_atomic(files::from_utf8(mesh), std::string("f 9/9/9 9/9/9 9/9/9\n"));
+    item->set_mesh_path(mesh);
+    ASSERT_TRUE(item->get_is_able_work());
+    EXPECT_ANY_THROW(FaceMatchFrame dialog(nullptr, item, desktop_));
+    pump_events();
+    for (wxWindow* window : wxTopLevelWindows) EXPECT_NE(window->GetName(), wxS("MyDialogAddFace"));
+}
+
+}  // namespace
+}  // namespace kestrune::testing
