@@ -3,7 +3,14 @@ BUILD_DIR ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench format clean
+# Fuzzing (clang + libFuzzer) and the sanitizer build of the core tests, each in its own folder.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+SAN_DIR ?= build-san
+SAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+.PHONY: all deps build run test bench format clean fuzz fuzz-build test-sanitize
 
 all: build
 
@@ -24,6 +31,31 @@ test: build
 
 bench: build
 	@if [ -x bench/run.sh ]; then bench/run.sh $(BUILD_DIR); else echo "no benchmarks yet"; fi
+
+# gcc is the compiler whose warnings fail the build; clang only builds the fuzz targets.
+$(FUZZ_DIR)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRUNE_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+
+fuzz-build: deps $(FUZZ_DIR)/CMakeCache.txt
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestrune_fuzzers
+
+# Runs every target for FUZZ_SECONDS, FUZZ_JOBS at a time; grown corpora stay in $(FUZZ_DIR).
+fuzz: fuzz-build
+	tests/fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+$(SAN_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON \
+	  -DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SAN_FLAGS)"
+
+# The core tests under AddressSanitizer and UndefinedBehaviorSanitizer; any report fails them.
+test-sanitize: deps $(SAN_DIR)/CMakeCache.txt
+	@cmake --build $(SAN_DIR) -j $(JOBS) --target kestrune_core_tests
+	cd $(SAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ./kestrune_core_tests --gtest_brief=1
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,6 +1,7 @@
 // The batch export benchmark (Linux): twenty paintings of the restore benchmark's four sizes,
-// exported by `kestrune-cli export` as a user runs it; the time a painting against the single
-// restore and its floor, and the export process's peak memory.
+// exported by `kestrune-cli export` as a user runs it, with one job and with the default (one a
+// core), in both compression modes; the time a painting against the single restore, its floor
+// and a straightforward implementation's decode + zlib-6 encode, and the peak memory.
 //   generate DIR                 writes DIR/Texture2D and DIR/Mesh (kept while they match)
 //   run DIR CLI OUT FIGURES      exports DIR into OUT (removed afterwards) and prints the
 //                                comparison with FIGURES, written by the restore benchmark
@@ -18,12 +19,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench_paintings.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
+#include "reference_png.h"
+#include "static_classes/image_deal.h"
 
 extern char** environ;
 
@@ -154,29 +158,82 @@ std::size_t png_count(const fs::path& dir) {
     return count;
 }
 
-void verdict(const char* what, double value, double goal) {
-    std::printf("%-34s %.3f   goal <= %.2f   %s\n", what, value, goal,
-                value <= goal ? "met" : "MISSED");
+void verdict(const char* what, double value, double goal, bool at_least = false) {
+    const bool met = at_least ? value >= goal : value <= goal;
+    std::printf("%-40s %.3f   goal %s %.2f   %s\n", what, value, at_least ? ">=" : "<=", goal,
+                met ? "met" : "MISSED");
+}
+
+struct Export {
+    const char* compression;
+    unsigned jobs;  // 0: the default
+    double each_ms = 0;
+    double peak_mib = 0;
+};
+
+// One export of the whole set; false when it failed.
+bool export_once(Export& e, const fs::path& dir, const std::string& cli, const fs::path& out,
+                 std::size_t count) {
+    fs::remove_all(out);
+    const fs::path log_out = out.parent_path() / "batch-stdout.txt";
+    const fs::path log_err = out.parent_path() / "batch-stderr.txt";
+    std::vector<std::string> args = {cli,
+                                     "export",
+                                     files::to_utf8(fs::absolute(out)),
+                                     files::to_utf8(fs::absolute(dir)),
+                                     "--group",
+                                     "name",
+                                     "--compression",
+                                     e.compression};
+    if (e.jobs > 0) args.insert(args.end(), {"--jobs", std::to_string(e.jobs)});
+    // Run from the painting folder, which has no core/assets: the default settings, no names.
+    const ChildRun child = run_child(args, fs::absolute(dir), log_out, log_err);
+    if (child.status != 0 || png_count(out) != count) {
+        std::fprintf(stderr, "the batch export failed (status %d):\n%s", child.status,
+                     files::read_file(log_err).c_str());
+        return false;
+    }
+    fs::remove_all(out);
+    fs::remove(log_out);
+    fs::remove(log_err);
+    e.each_ms = 1000 * child.seconds / static_cast<double>(count);
+    e.peak_mib = child.peak_kib / 1024.0;
+    return true;
+}
+
+// What a straightforward implementation spends a painting on one core: decoding the texture and
+// encoding the restored painting with libspng at zlib level 6 (the paste is left out).
+double reference_ms(const fs::path& dir, const std::vector<BatchPainting>& list) {
+    double total = 0;
+    for (const auto& p : list) {
+        const auto start = std::chrono::steady_clock::now();
+        const Image texture = read_png(texture_of(dir, p.name));
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+        const Image painting =
+            ImageWork::velmora_paint_restore(mesh_of(dir, p.name), texture_of(dir, p.name));
+        const auto encode = std::chrono::steady_clock::now();
+        if (bench::libspng_png(painting).empty()) throw std::runtime_error("libspng wrote nothing");
+        total +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - encode)
+                .count();
+    }
+    return total / static_cast<double>(list.size());
 }
 
 int run(const fs::path& dir, const std::string& cli, const fs::path& out, const fs::path& figures) {
     const auto list = batch_paintings();
     const EngineFigures engine = read_figures(figures);
-    fs::remove_all(out);
-    const fs::path log_out = out.parent_path() / "batch-stdout.txt";
-    const fs::path log_err = out.parent_path() / "batch-stderr.txt";
-    // Run from the painting folder, which has no core/assets: the default settings, no names.
-    const ChildRun child = run_child({cli, "export", files::to_utf8(fs::absolute(out)),
-                                      files::to_utf8(fs::absolute(dir)), "--group", "name"},
-                                     fs::absolute(dir), log_out, log_err);
-    if (child.status != 0 || png_count(out) != list.size()) {
-        std::fprintf(stderr, "the batch export failed (status %d):\n%s", child.status,
-                     files::read_file(log_err).c_str());
-        return 1;
+    std::vector<Export> exports = {{"small", 1}, {"small", 0}, {"fast", 1}, {"fast", 0}};
+    for (Export& e : exports) {
+        std::printf("exporting with --compression %s --jobs %s\n", e.compression,
+                    e.jobs ? std::to_string(e.jobs).c_str() : "(default)");
+        std::fflush(stdout);
+        if (!export_once(e, dir, cli, out, list.size())) return 1;
     }
-    fs::remove_all(out);
-    fs::remove(log_out);
-    fs::remove(log_err);
+    std::printf("timing decode + zlib-6 encode of the same paintings, one at a time\n");
+    std::fflush(stdout);
+    const double reference = reference_ms(dir, list);
 
     double held = 0;  // the largest texture + canvas as RGBA, in MiB
     for (const auto& size : bench::bench_paintings()) {
@@ -184,23 +241,34 @@ int run(const fs::path& dir, const std::string& cli, const fs::path& out, const 
         const double pixels = double(o.texture_size) * o.texture_size + double(o.width) * o.height;
         held = std::max(held, 4 * pixels / (1 << 20));
     }
-    const double each = 1000 * child.seconds / static_cast<double>(list.size());
-    const double peak = child.peak_kib / 1024.0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::printf(
         "\nbatch export: %zu paintings, the four sizes above five times each, through\n"
-        "kestrune-cli export --group name (one process, from start to exit)\n",
-        list.size());
+        "kestrune-cli export --group name (one process, from start to exit); default jobs = %u\n",
+        list.size(), cores);
+    std::printf("%-6s %6s | %10s %7s\n", "mode", "jobs", "ms a ptg", "peak M");
+    for (const Export& e : exports) {
+        std::printf("%-6s %6s | %10.0f %7.1f\n", e.compression,
+                    e.jobs ? std::to_string(e.jobs).c_str() : "cores", e.each_ms, e.peak_mib);
+    }
     std::printf(
-        "wall %.1f s = %.0f ms a painting; single restore %.0f ms, floor %.0f ms (means "
-        "of the medians above)\n",
-        child.seconds, each, engine.restore, engine.floor);
+        "single restore %.0f ms, floor %.0f ms (means of the medians above); decode + zlib-6 "
+        "encode %.0f ms a painting (the reference)\n",
+        engine.restore, engine.floor, reference);
     std::printf(
-        "peak memory of the export process %.1f M; the largest texture + canvas as RGBA "
-        "%.1f M, the largest peak of one restore above %.1f M\n\n",
-        peak, held, engine.peak);
-    verdict("batch a painting / restore", each / engine.restore, 1.10);
-    verdict("batch a painting / floor", each / engine.floor, 1.10);
-    verdict("batch peak / one restore's peak", peak / engine.peak, 1.20);
+        "the largest texture + canvas as RGBA %.1f M, the largest peak of one restore above "
+        "%.1f M\n\n",
+        held, engine.peak);
+    const Export &small1 = exports[0], &small = exports[1], &fast1 = exports[2], &fast = exports[3];
+    verdict("1 job, small: a painting / restore", small1.each_ms / engine.restore, 1.10);
+    verdict("1 job, small: a painting / floor", small1.each_ms / engine.floor, 1.10);
+    verdict("small: 1 job / default jobs (speed-up)", small1.each_ms / small.each_ms, 1.8, true);
+    verdict("fast: 1 job / default jobs (speed-up)", fast1.each_ms / fast.each_ms, 1.8, true);
+    verdict("small, default jobs: a painting / reference", small.each_ms / reference, 0.40);
+    verdict("fast, default jobs: a painting / reference", fast.each_ms / reference, 0.18);
+    verdict("1 job: peak / one restore's peak", small1.peak_mib / engine.peak, 1.20);
+    verdict("default jobs: peak / (jobs x one restore's)", small.peak_mib / (cores * engine.peak),
+            1.20);
     return 0;
 }
 

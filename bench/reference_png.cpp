@@ -1,13 +1,17 @@
-// A plain PNG writer on zlib with libpng's default settings, written for comparing sizes only.
+// Two PNG writers to compare ours with: a plain one on zlib with libpng's default settings, for
+// sizes, and libspng's encoder at zlib level 6, for speed and size.
 #include "reference_png.h"
 
+#include <spng.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kestrune::bench {
@@ -127,6 +131,36 @@ std::vector<std::uint8_t> reference_png(const Image& rgba) {
     }
     chunk(out, "IEND", nullptr, 0);
     return out;
+}
+
+std::vector<std::uint8_t> libspng_png(const Image& rgba) {
+    if (rgba.format() != PixelFormat::RGBA) throw std::invalid_argument("not an RGBA image");
+    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER),
+                                                                  &spng_ctx_free);
+    const auto check = [](int err) {
+        if (err != 0) throw std::runtime_error(std::string("libspng: ") + spng_strerror(err));
+    };
+    if (!ctx) throw std::runtime_error("libspng: out of memory");
+    check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
+    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 6));
+    check(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL));
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(rgba.width());
+    ihdr.height = static_cast<std::uint32_t>(rgba.height());
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    check(spng_set_ihdr(ctx.get(), &ihdr));
+    const auto samples = rgba.bytes();
+    check(spng_encode_image(ctx.get(), samples.data(), samples.size(), SPNG_FMT_PNG,
+                            SPNG_ENCODE_FINALIZE));
+    std::size_t length = 0;
+    int err = 0;
+    // The buffer is malloc'd by libspng and becomes ours.
+    const std::unique_ptr<void, decltype(&std::free)> buffer(
+        spng_get_png_buffer(ctx.get(), &length, &err), &std::free);
+    check(err);
+    const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
+    return Bytes(begin, begin + length);
 }
 
 }  // namespace kestrune::bench

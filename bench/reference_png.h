@@ -1,4 +1,4 @@
-// The size yardstick of the benchmark: an RGBA image encoded as the usual PNG writer does it.
+// The yardsticks of the benchmarks: an RGBA image encoded as the usual PNG writers do it.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +11,9 @@ namespace kestrune::bench {
 // libpng's defaults: each row filtered with whichever of the five filters gives the least sum
 // of absolute (signed) bytes, zlib level 6 with the Z_FILTERED strategy, 8 KiB IDAT chunks.
 std::vector<std::uint8_t> reference_png(const Image& rgba);
+
+// libspng's encoder as a program would use it plainly: zlib level 6, all five filters tried on
+// each row by libspng's own adaptive choice. The speed yardstick of our writer.
+std::vector<std::uint8_t> libspng_png(const Image& rgba);
 
 }  // namespace kestrune::bench

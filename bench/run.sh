@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The restore benchmark: generates the paintings into bench/out (kept between runs), measures
 # each restore's peak memory in a process of its own, then times everything and prints the table.
-# Then the batch export: twenty paintings of the same sizes through kestrune-cli export, timed and
-# compared with that table.
+# Then the PNG writer against libspng at zlib level 6 on the restored paintings, and the batch
+# export: twenty paintings of the same sizes through kestrune-cli export, with one job and with
+# one a core, in both compression modes, timed and compared with those tables.
 # usage: bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
-runs=${2:-5}
+runs=${2:-3}
 cd "$(dirname "$0")/.."
 bin=$build/bench/kestrune-restore-bench
+encode=$build/bench/kestrune-encode-bench
 batch=$build/bench/kestrune-batch-bench
 cli=$build/cli/kestrune-cli
-for program in "$bin" "$batch" "$cli"; do
+for program in "$bin" "$encode" "$batch" "$cli"; do
     if [ ! -x "$program" ]; then
         echo "no $program: build first (make build)" >&2
         exit 1
@@ -26,6 +28,8 @@ for name in $("$bin" names); do
     peaks+=("$name=$("$bin" peak "$out/$name")")
 done
 "$bin" measure "$out" "$runs" "${peaks[@]}"
+
+"$encode" "$out" "$runs"
 
 "$batch" generate "$out/batch"
 "$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt"

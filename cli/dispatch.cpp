@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "export_command.h"
+#include "face_command.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "terminal_reporter.h"
@@ -20,8 +21,11 @@ constexpr std::string_view usage_text =
     "usage: kestrune-cli restore MESH TEXTURE OUT.png\n"
     "       kestrune-cli atlas TEXTURE ATLAS OUTDIR\n"
     "       kestrune-cli fit IMAGE WIDTH HEIGHT OUT.png\n"
+    "       kestrune-cli faces MESH TEXTURE OUTDIR FACE.png... --at X,Y [--blend] [--min-size]\n"
+    "                          [--name NAME]\n"
     "       kestrune-cli export OUTDIR INPUT... [--group none|name|type|able] [--cn|--no-cn]\n"
     "                           [--skip-exist] [--copy-unable] [--new-dir]\n"
+    "                           [--jobs N] [--compression small|fast]\n"
     "                           [--settings FILE] [--names FILE]\n"
     "       kestrune-cli --help\n"
     "\n"
@@ -29,13 +33,20 @@ constexpr std::string_view usage_text =
     "  atlas    cut every sprite of an atlas text out of the texture into OUTDIR,\n"
     "           created when missing; names that clean alike get \" #2\", \" #3\", ...\n"
     "  fit      scale IMAGE to fit WIDTH x HEIGHT (1 to 16384), centred on transparency\n"
+    "  faces    restore the painting, put the first FACE at X,Y (the canvas widens past an\n"
+    "           edge) and write NAME-KEY-COUNT.png into OUTDIR for every FACE of its size,\n"
+    "           as the face dialog's \"export all\" does. FACE files are named like 3.png or\n"
+    "           \"3 #1.png\"; NAME defaults to the texture's base name. --blend blends the face\n"
+    "           by its alpha, --min-size crops the canvas to the painting and the face.\n"
     "  export   import the INPUT files and folders as a drop on the window does, restore every\n"
     "           painting into OUTDIR (grouped by --group) and print OUTDIR when done.\n"
     "           Settings and names come from core/assets/setting.json and names.json under the\n"
     "           working directory when they exist, or from --settings and --names; the options\n"
     "           override them. --cn names the files by their localised names, --skip-exist\n"
     "           leaves out paintings already in OUTDIR, --copy-unable copies the textures that\n"
-    "           cannot be restored, --new-dir exports into OUTDIR/Velmora-导出.\n"
+    "           cannot be restored, --new-dir exports into OUTDIR/Velmora-导出. --jobs restores\n"
+    "           N paintings at a time (default: one a core); --compression fast writes files\n"
+    "           a few per cent larger several times faster than the default, small.\n"
     "\n"
     "Exit status: 0 done, 1 failed (the message names the file; export: some item failed,\n"
     "each one named), 2 wrong command line.\n";
@@ -98,6 +109,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return exit_ok;
     }
     try {
+        if (!args.empty() && args[0] == "faces") {
+            const FacesRequest request =
+                parse_faces(std::vector<std::string>(args.begin() + 1, args.end()));
+            return run_faces(request, out, err);
+        }
         if (!args.empty() && args[0] == "export") {
             const ExportRequest request =
                 parse_export(std::vector<std::string>(args.begin() + 1, args.end()));

@@ -1,6 +1,7 @@
 // The batch export of kestrune-cli.
 #include "export_command.h"
 
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr unsigned max_jobs = 256;
+
 int group_value(const std::string& text) {
     const GlobalData data;
     if (text == "none") return data.feg_do_no_group();
@@ -26,6 +29,24 @@ int group_value(const std::string& text) {
     if (text == "type") return data.feg_by_type();
     if (text == "able") return data.feg_by_is_able();
     throw UsageError("--group takes none, name, type or able, not \"" + text + "\"");
+}
+
+// Past the number of cores more jobs only hold more paintings in memory, hence the cap.
+unsigned jobs_value(const std::string& text) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < 1 || value > max_jobs) {
+        throw UsageError("--jobs takes a whole number from 1 to " + std::to_string(max_jobs) +
+                         ", not \"" + text + "\"");
+    }
+    return value;
+}
+
+PngCompression compression_value(const std::string& text) {
+    const auto mode = png_compression_from_name(text);
+    if (!mode) throw UsageError("--compression takes small or fast, not \"" + text + "\"");
+    return *mode;
 }
 
 json::Json read_settings(const ExportRequest& request, std::ostream& err) {
@@ -79,6 +100,10 @@ ExportRequest parse_export(const std::vector<std::string>& args) {
             request.copy_unable = true;
         } else if (arg == "--new-dir") {
             request.new_dir = true;
+        } else if (arg == "--jobs") {
+            request.jobs = jobs_value(value());
+        } else if (arg == "--compression") {
+            request.compression = compression_value(value());
         } else if (arg == "--settings") {
             request.settings_file = value();
         } else if (arg == "--names") {
@@ -102,6 +127,9 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     if (request.skip_exist) setting[std::string(data.sk_skip_exist())] = true;
     if (request.copy_unable) setting[std::string(data.sk_export_all_while_copy())] = true;
     if (request.new_dir) setting[std::string(data.sk_make_new_dir())] = true;
+    if (request.compression) {
+        setting[std::string(sk_png_compression)] = png_compression_name(*request.compression);
+    }
 
     PerWorkList work;
     const DropImport imported = import_dropped(request.inputs, work, setting, names);
@@ -115,6 +143,8 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     fs::create_directories(destination, error);
     const std::string folder = files::to_utf8(destination);
     if (error) throw IoError("cannot create the folder \"" + folder + "\": " + error.message());
+    // Temporary files left by an export that was killed are not paintings.
+    files::remove_stale_temporaries(destination);
 
     PerWorkList able = work.build_able();
     if (setting.at(std::string(data.sk_skip_exist())).get<bool>()) {
@@ -128,6 +158,7 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     TerminalReporter reporter(err, terminal, terminal ? stderr_columns() : 80);
     RestoreThread worker(1, "restore", able, work.build_unable(), reporter, setting, names, folder);
     worker.set_log([&](const std::string& line) { reporter.log(line); });
+    if (request.jobs) worker.set_jobs(*request.jobs);
     worker.run();
     reporter.finish();
 

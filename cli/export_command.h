@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_writer.h"
+
 namespace kestrune::cli {
 
 // A command line that cannot be run; the message says what is wrong with it.
@@ -24,8 +26,10 @@ struct ExportRequest {
     bool skip_exist = false;
     bool copy_unable = false;
     bool new_dir = false;
-    std::string settings_file;  // empty: core/assets/setting.json when it exists
-    std::string names_file;     // empty: core/assets/names.json when it exists
+    std::string settings_file;                  // empty: core/assets/setting.json when it exists
+    std::string names_file;                     // empty: core/assets/names.json when it exists
+    std::optional<unsigned> jobs;               // paintings at a time; the cores when absent
+    std::optional<PngCompression> compression;  // "png_compression"
 };
 
 // The arguments after "export"; UsageError when they are wrong.

@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth
   fonts-wqy-microhei imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()

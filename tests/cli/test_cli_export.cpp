@@ -179,6 +179,12 @@ TEST_F(CliExport, WrongCommandLinesShowTheUsage) {
         {out, str(in()), "--group"},
         {out, str(in()), "--settings"},
         {out, str(in()), "--fast"},
+        {out, str(in()), "--jobs", "0"},
+        {out, str(in()), "--jobs", "two"},
+        {out, str(in()), "--jobs", "-1"},
+        {out, str(in()), "--jobs"},
+        {out, str(in()), "--compression", "best"},
+        {out, str(in()), "--compression"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.size());
@@ -188,6 +194,46 @@ TEST_F(CliExport, WrongCommandLinesShowTheUsage) {
         EXPECT_NE(r.err.find("kestrune-cli export OUTDIR INPUT..."), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(root_ / "out"));
+}
+
+TEST_F(CliExport, JobsAndCompressionKeepFilesAndReports) {
+    struct Case {
+        Strings options;
+        bool same_bytes;  // as the first case's files (fast mode: the same pixels)
+    };
+    const std::vector<Case> cases = {
+        {{"--jobs", "1"}, true},
+        {{"--jobs", "3"}, true},
+        {{}, true},
+        {{"--compression", "small", "--jobs", "2"}, true},
+        {{"--compression", "fast", "--jobs", "2"}, false},
+    };
+    const std::map<std::string, std::string> files = {{"甲/甲二.png", "abc_2"},
+                                                      {"丙/丙婚.png", "hdnabc_h"},
+                                                      {"abc/abc_h.png", "abc_h"},
+                                                      {"xyz.png", "xyz"}};
+    const fs::path out = root_ / "out";
+    std::string first_err;
+    std::map<std::string, std::string> first_bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        fs::remove_all(out);
+        Strings args{str(out), str(in()), "--group", "name", "--cn", "--copy-unable"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (first_err.empty()) first_err = r.err;
+        EXPECT_EQ(r.err, first_err);  // the same statuses in the same order
+        EXPECT_EQ(tree(out).size(), files.size());
+        expect_contents(out, files);
+        for (const auto& [file, source] : files) {
+            const std::string bytes = files::read_file(out / u8path(file));
+            if (!first_bytes.count(file)) first_bytes[file] = bytes;
+            if (c.same_bytes) {
+                EXPECT_EQ(bytes, first_bytes[file]) << file;
+            }
+        }
+    }
 }
 
 TEST_F(CliExport, FailuresAreNamedAndTheRestIsExported) {

@@ -81,6 +81,8 @@ void MainFrame::export_all(const std::string& path, const PerWorkList& for_work)
     fs::path destination = files::from_utf8(path);
     if (setting_flag(data_.sk_make_new_dir())) destination /= files::from_utf8("Velmora-导出");
     fs::create_directories(destination);
+    // Temporary files left by an export that was killed are not paintings.
+    files::remove_stale_temporaries(destination);
     restart();
     save_path_ = files::to_utf8(destination);
     set_gauge(0);

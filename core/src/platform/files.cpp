@@ -19,18 +19,25 @@ std::string last_reason(int err) {
     return err != 0 ? std::generic_category().message(err) : std::string("unknown error");
 }
 
+constexpr std::string_view temp_suffix = ".kestrune-tmp";
+constexpr std::size_t temp_random_digits = 16;
+
+}  // namespace
+
 // A name no other writer picks: threads writing beside each other must not share a temporary.
 // The target's name is kept in it so a leftover after a crash says where it came from, unless
 // that would push the name past the usual 255-byte limit of a file name.
-fs::path temp_path_for(const fs::path& target) {
+fs::path temporary_for(const fs::path& target) {
     std::random_device rd;
     const std::uint64_t r = (std::uint64_t{rd()} << 32) ^ rd();
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%016llx", static_cast<unsigned long long>(r));
+    char digits[temp_random_digits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(r));
     std::string name = to_utf8(target.filename());
     if (name.size() > 200) name = "kestrune";
-    return target.parent_path() / from_utf8("." + name + suffix);
+    return target.parent_path() / from_utf8("." + name + "." + digits + std::string(temp_suffix));
 }
+
+namespace {
 
 // Removes the temporary file unless the write got as far as renaming it.
 class TempFile {
@@ -89,7 +96,7 @@ void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {
 }
 
 void write_atomic(const fs::path& target, std::string_view text) {
-    TempFile temp(temp_path_for(target));
+    TempFile temp(temporary_for(target));
     {
         errno = 0;
         std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
@@ -104,6 +111,29 @@ void write_atomic(const fs::path& target, std::string_view text) {
     fs::rename(temp.path(), target, ec);
     if (ec) fail_write(target, ec.message());
     temp.release();
+}
+
+bool is_temporary_name(std::string_view name) {
+    const std::size_t tail = 1 + temp_random_digits + temp_suffix.size();
+    if (name.size() <= tail || name.front() != '.' || !name.ends_with(temp_suffix)) return false;
+    const std::string_view random = name.substr(name.size() - tail, 1 + temp_random_digits);
+    return random.front() == '.' &&
+           random.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
+}
+
+std::size_t remove_stale_temporaries(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::error_code error;
+    // Links to folders are not followed: only what lies in the folder itself is cleaned.
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                        error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_regular_file(ignored) || !is_temporary_name(to_utf8(it->path().filename())))
+            continue;
+        if (fs::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 std::string safe_component(std::string_view name) {

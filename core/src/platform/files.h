@@ -2,6 +2,7 @@
 // comes from data becomes a path component only through safe_component.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -24,6 +25,20 @@ std::string read_file(const fs::path& path);
 // temporary file is removed then.
 void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes);
 void write_atomic(const fs::path& target, std::string_view text);
+
+// The temporary file write_atomic writes before renaming it over `target`: a new name beside it
+// on every call, ".<target name>.<16 hex digits>.kestrune-tmp", hidden, and with a stem
+// (".hero.png.<digits>") that is not the target's nor that of any other export's target short
+// of a painting named exactly so.
+fs::path temporary_for(const fs::path& target);
+
+// Whether a file name is one of write_atomic's temporaries (".<name>.<16 hex>.kestrune-tmp").
+bool is_temporary_name(std::string_view name);
+
+// Removes the temporaries that a crash or a killed process left in `folder` and its subfolders,
+// and says how many went. An export calls it before it looks at what the folder already holds.
+// Nothing else is touched; folders that cannot be read are passed over.
+std::size_t remove_stale_temporaries(const fs::path& folder);
 
 // Turns a name from data into one safe path component: / \ : * ? " < > | and control characters
 // become '-'; "", "." and ".." are refused with a ValueError.

@@ -186,7 +186,8 @@ class Writer {
 Json parse(std::string_view text, std::string_view what) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only syntax errors: a number too large for a double ("1e400") is out_of_range.
         throw ValueError("cannot parse " + std::string(what) + ": " + e.what());
     }
 }

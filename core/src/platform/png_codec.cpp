@@ -1,9 +1,8 @@
-// PNG reading and writing on libspng, with its image and chunk limits set.
+// PNG reading on libspng, with its image and chunk limits set; writing on our own writer.
 #include "platform/png_codec.h"
 
 #include <spng.h>
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -184,42 +183,6 @@ class Decoder {
     spng_ihdr ihdr_{};
 };
 
-std::uint8_t colour_type(PixelFormat format) {
-    switch (format) {
-        case PixelFormat::Gray:
-            return SPNG_COLOR_TYPE_GRAYSCALE;
-        case PixelFormat::GrayAlpha:
-            return SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
-        case PixelFormat::RGB:
-            return SPNG_COLOR_TYPE_TRUECOLOR;
-        case PixelFormat::RGBA:
-            return SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-        case PixelFormat::Palette:
-            return SPNG_COLOR_TYPE_INDEXED;
-    }
-    return SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-}
-
-void check_encode(int err) {
-    if (err != 0) throw IoError(std::string("cannot encode PNG: ") + spng_strerror(err));
-}
-
-// PLTE, and tRNS up to the last entry that is not opaque.
-void set_palette_chunks(spng_ctx* ctx, const Image& image) {
-    const auto& entries = image.palette();
-    if (entries.empty()) throw ValueError("a palette image without palette entries");
-    spng_plte plte{};
-    spng_trns trns{};
-    plte.n_entries = static_cast<std::uint32_t>(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        plte.entries[i] = spng_plte_entry{entries[i].r, entries[i].g, entries[i].b, 255};
-        trns.type3_alpha[i] = entries[i].a;
-        if (entries[i].a != 255) trns.n_type3_entries = static_cast<std::uint32_t>(i + 1);
-    }
-    check_encode(spng_set_plte(ctx, &plte));
-    if (trns.n_type3_entries > 0) check_encode(spng_set_trns(ctx, &trns));
-}
-
 }  // namespace
 
 Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what) {
@@ -233,52 +196,12 @@ Image read_png(const std::filesystem::path& path) {
     return decode_png({data, content.size()}, files::to_utf8(path));
 }
 
-std::vector<std::uint8_t> encode_png(const Image& image) {
-    if (image.empty()) {
-        throw ValueError("cannot write an empty " + std::to_string(image.width()) + "x" +
-                         std::to_string(image.height()) + " image as PNG");
-    }
-    Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-    if (!ctx) throw IoError("cannot encode PNG: out of memory");
-    const bool palette = image.format() == PixelFormat::Palette;
-    check_encode(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
-    check_encode(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 6));
-    // Filters rarely help indexed data, so palette images go unfiltered.
-    check_encode(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE,
-                                 palette ? SPNG_DISABLE_FILTERING : SPNG_FILTER_CHOICE_ALL));
-
-    spng_ihdr ihdr{};
-    ihdr.width = static_cast<std::uint32_t>(image.width());
-    ihdr.height = static_cast<std::uint32_t>(image.height());
-    ihdr.bit_depth = 8;
-    ihdr.color_type = colour_type(image.format());
-    check_encode(spng_set_ihdr(ctx.get(), &ihdr));
-
-    if (palette) set_palette_chunks(ctx.get(), image);
-    if (const auto& key = image.colour_key()) {
-        spng_trns trns{};
-        trns.gray = key->r;
-        trns.red = key->r;
-        trns.green = key->g;
-        trns.blue = key->b;
-        check_encode(spng_set_trns(ctx.get(), &trns));
-    }
-
-    const auto samples = image.bytes();
-    check_encode(spng_encode_image(ctx.get(), samples.data(), samples.size(), SPNG_FMT_PNG,
-                                   SPNG_ENCODE_FINALIZE));
-    std::size_t length = 0;
-    int err = 0;
-    // The buffer is malloc'd by libspng and becomes ours.
-    std::unique_ptr<void, decltype(&std::free)> buffer(
-        spng_get_png_buffer(ctx.get(), &length, &err), &std::free);
-    check_encode(err);
-    const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
-    return std::vector<std::uint8_t>(begin, begin + length);
+std::vector<std::uint8_t> encode_png(const Image& image, PngCompression mode) {
+    return png::encode(image, mode);
 }
 
-void write_png(const std::filesystem::path& path, const Image& image) {
-    files::write_atomic(path, encode_png(image));
+void write_png(const std::filesystem::path& path, const Image& image, PngCompression mode) {
+    files::write_atomic(path, encode_png(image, mode));
 }
 
 }  // namespace kestrune

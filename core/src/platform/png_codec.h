@@ -1,5 +1,5 @@
-// PNG reading and writing on libspng. Files are read in their own pixel format at 8 bits a
-// sample; every failure to read or decode is an IoError naming the file.
+// PNG reading (on libspng) and writing (on our libdeflate writer). Files are read in their own
+// pixel format at 8 bits a sample; every failure to read or decode is an IoError naming the file.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/png_writer.h"
 
 namespace kestrune {
 
@@ -25,8 +26,10 @@ Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what);
 
 // 8-bit PNG in the image's own format (PLTE and tRNS for palette images, tRNS for a colour
 // key). ValueError for an empty image, which PNG cannot hold.
-std::vector<std::uint8_t> encode_png(const Image& image);
+std::vector<std::uint8_t> encode_png(const Image& image,
+                                     PngCompression mode = PngCompression::small);
 // Encodes and writes through files::write_atomic.
-void write_png(const std::filesystem::path& path, const Image& image);
+void write_png(const std::filesystem::path& path, const Image& image,
+               PngCompression mode = PngCompression::small);
 
 }  // namespace kestrune

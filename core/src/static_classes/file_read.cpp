@@ -68,15 +68,12 @@ FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWor
     std::vector<const Entry*> kept;
     for (const auto& entry : entries) {
         if (!usable(entry.name) || !usable(entry.path)) continue;
-        const std::string tested = suffix_before_extension().replace_all(entry.name, "");
-        if (pattern.matches(tested)) kept.push_back(&entry);
+        if (import_passes(pattern, entry.name)) kept.push_back(&entry);
     }
     try {
         for (const Entry* entry : kept) {
-            std::string name = files::split_ext(entry->name).stem;
-            erase_all(name, options.replace_str);
-            name = trailing_suffix().replace_all(name, "");
-            const std::string key = list.append_name(name, names);
+            const std::string key =
+                list.append_name(import_key(entry->name, options.replace_str), names);
             if (texture) list.set_tex(entry->path, key);
             if (mesh) list.set_mesh(entry->path, key);
         }
@@ -92,6 +89,20 @@ FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWor
 }
 
 }  // namespace
+
+std::string import_tested_name(const std::string& name) {
+    return suffix_before_extension().replace_all(name, "");
+}
+
+bool import_passes(const rx::Regex& pattern, const std::string& name) {
+    return pattern.matches(import_tested_name(name));
+}
+
+std::string import_key(const std::string& name, const std::string& replace_str) {
+    std::string key = files::split_ext(name).stem;
+    erase_all(key, replace_str);
+    return trailing_suffix().replace_all(key, "");
+}
 
 FileDealResult FileFilter::file_deal(const std::vector<std::string>& paths, PerWorkList& info_list,
                                      const FileDealOptions& options) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/regex.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 
@@ -15,6 +16,13 @@ struct FileDealResult {
     bool is_ok = false;
     std::string message;
 };
+
+// The two steps of the import that depend on a file name alone, so they can be checked without
+// touching the disk: the name the pattern is tested on (a " #n" directly before .png or .obj
+// removed) and the key the name gives (its stem, `replace_str` deleted, a trailing " #n" removed).
+std::string import_tested_name(const std::string& name);
+bool import_passes(const rx::Regex& pattern, const std::string& name);
+std::string import_key(const std::string& name, const std::string& replace_str);
 
 struct FileDealOptions {
     bool clear_list = false;            // empty this pass's slot in every item first

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/png_writer.h"
 
 namespace kestrune {
 
@@ -84,6 +87,13 @@ struct RestoreOutcome {
     std::string message;
 };
 
+// A restored painting encoded as PNG but not yet written, or what went wrong on the way.
+struct EncodedPainting {
+    std::vector<std::uint8_t> png;
+    std::exception_ptr restore_error;  // the restore failed; nothing was encoded
+    std::exception_ptr encode_error;
+};
+
 // Atlas pieces in the order their names first occur.
 using AtlasPieces = std::vector<std::pair<std::string, Image>>;
 
@@ -109,7 +119,8 @@ class ImageWork {
 
     // Writes an image in the format its extension names; only ".png" (any case) is known,
     // anything else is a ValueError and nothing is written.
-    static void save_image(const Image& image, const fs::path& target);
+    static void save_image(const Image& image, const fs::path& target,
+                           PngCompression mode = PngCompression::small);
 
     // ---- fitting ----------------------------------------------------------------------------
 
@@ -122,7 +133,13 @@ class ImageWork {
     // Restores the item into its save_path. A forced-ready item that is not really ready is
     // exported as its texture. Value and runtime failures become an unsuccessful outcome (value
     // failures prefixed "math"); every other failure reaches the caller.
-    static RestoreOutcome restore_tool(const PerInfo& now_info);
+    static RestoreOutcome restore_tool(const PerInfo& now_info,
+                                       PngCompression mode = PngCompression::small);
+    // restore_tool in its two steps, for a batch worker that restores several items at once
+    // and writes them in list order. The first only reads the item's files and never throws;
+    // the second writes to the item's save_path and reports as restore_tool does.
+    static EncodedPainting restore_encoded(const PerInfo& now_info, PngCompression mode);
+    static RestoreOutcome save_encoded(const PerInfo& now_info, const EncodedPainting& painting);
     // Restores without writing and fits the painting into width x height.
     static Fitted restore_tool_no_save(const fs::path& mesh_path, const fs::path& pic_path,
                                        int width, int height);
@@ -135,6 +152,10 @@ class ImageWork {
     static AtlasPieces atlas_split_main(const Image& img, const fs::path& atlas_file);
     // The same from atlas text in memory. ValueError when the text is not valid UTF-8.
     static AtlasPieces atlas_split_text(const Image& img, std::string_view text);
+
+  private:
+    // The ValueError of save_image for a target that is not a .png file.
+    static void check_image_target(const fs::path& target);
 };
 
 }  // namespace kestrune

@@ -248,7 +248,7 @@ void ImageWork::restore_tool_one(const fs::path& mesh_path, const fs::path& tex_
     save_image(painting, target);
 }
 
-void ImageWork::save_image(const Image& image, const fs::path& target) {
+void ImageWork::check_image_target(const fs::path& target) {
     std::string ext = files::split_ext(files::to_utf8(target.filename())).ext;
     // ASCII only: std::tolower would follow the locale the GUI sets.
     for (char& c : ext) {
@@ -258,7 +258,11 @@ void ImageWork::save_image(const Image& image, const fs::path& target) {
         throw ValueError("cannot write " + path_text(target) + ": unknown image extension \"" +
                          ext + "\" (only .png is written)");
     }
-    write_png(target, image);
+}
+
+void ImageWork::save_image(const Image& image, const fs::path& target, PngCompression mode) {
+    check_image_target(target);
+    write_png(target, image, mode);
 }
 
 }  // namespace kestrune

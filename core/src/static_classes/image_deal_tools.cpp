@@ -1,19 +1,46 @@
 // The restore applied to work items: export, preview and the separate cut-outs.
+#include <exception>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {
 
-RestoreOutcome ImageWork::restore_tool(const PerInfo& now_info) {
-    const bool forced = !now_info.get_is_able_work() && now_info.must_able();
+RestoreOutcome ImageWork::restore_tool(const PerInfo& now_info, PngCompression mode) {
+    return save_encoded(now_info, restore_encoded(now_info, mode));
+}
+
+EncodedPainting ImageWork::restore_encoded(const PerInfo& now_info, PngCompression mode) {
+    EncodedPainting out;
+    Image painting;
     try {
-        const Image painting = velmora_paint_restore(files::from_utf8(now_info.mesh_path()),
-                                                     files::from_utf8(now_info.tex_path()), forced);
-        save_image(painting, files::from_utf8(now_info.save_path()));
+        const bool forced = !now_info.get_is_able_work() && now_info.must_able();
+        painting = velmora_paint_restore(files::from_utf8(now_info.mesh_path()),
+                                         files::from_utf8(now_info.tex_path()), forced);
+    } catch (...) {
+        out.restore_error = std::current_exception();
+        return out;
+    }
+    try {
+        out.png = encode_png(painting, mode);
+    } catch (...) {
+        out.encode_error = std::current_exception();
+    }
+    return out;
+}
+
+RestoreOutcome ImageWork::save_encoded(const PerInfo& now_info, const EncodedPainting& painting) {
+    // The failures come in the order a plain restore and save meet them.
+    try {
+        if (painting.restore_error) std::rethrow_exception(painting.restore_error);
+        const fs::path target = files::from_utf8(now_info.save_path());
+        check_image_target(target);
+        if (painting.encode_error) std::rethrow_exception(painting.encode_error);
+        files::write_atomic(target, painting.png);
     } catch (const RuntimeFailure& e) {
         return {false, e.what()};
     } catch (const ValueError& e) {

@@ -33,11 +33,15 @@ std::string SearchOrder::pattern_builder(std::string pattern, std::string_view c
 std::vector<std::size_t> SearchOrder::find(std::string_view text,
                                            const std::vector<std::string>& strings) {
     if (!is_valid_utf8(text)) return {};  // nothing typed in a window can be malformed
+    // The pattern pattern_builder gives, "^.*a.*b.*$", backtracks through every way of placing
+    // the characters when a long string almost matches, and PCRE2 gives up after its match
+    // limit. Each character's earliest place is always as good as any later one, so every ".*c"
+    // becomes the atomic "(?>.*?c)": the same strings match, in linear time.
     std::string pattern = "^";
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n =
             std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
-        pattern = pattern_builder(std::move(pattern), text.substr(i, n));
+        pattern += "(?>" + pattern_builder("", text.substr(i, n)).insert(2, "?") + ")";
         i += n;
     }
     pattern += ".*$";

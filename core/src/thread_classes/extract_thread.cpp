@@ -1,6 +1,7 @@
 // The batch restore worker and its output folder layout.
 #include "thread_classes/extract_thread.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/regex.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/static_data.h"
+#include "thread_classes/extract_thread_ahead.h"
 
 namespace kestrune {
 
@@ -106,6 +108,12 @@ std::string copy_folder(const json::Json& setting) {
     return group == data.feg_by_is_able() ? "拷贝" : "";
 }
 
+PngCompression png_compression_setting(const json::Json& setting) {
+    const auto it = setting.find(std::string(sk_png_compression));
+    if (it == setting.end() || !it->is_string()) return PngCompression::small;
+    return png_compression_from_name(it->get<std::string>()).value_or(PngCompression::small);
+}
+
 // ---- worker ----------------------------------------------------------------------------------
 
 struct RestoreThread::Options {
@@ -113,6 +121,7 @@ struct RestoreThread::Options {
     bool export_copy = false;
     bool open_dir = false;
     bool finish_exit = false;
+    PngCompression compression = PngCompression::small;
     std::string folder;  // the output folder
 };
 
@@ -126,7 +135,8 @@ RestoreThread::RestoreThread(int id_thread, std::string name, PerWorkList able, 
       names_(std::move(names)),
       able_(std::move(able)),
       unable_(std::move(unable)),
-      save_path_(std::move(save_path)) {}
+      save_path_(std::move(save_path)),
+      jobs_(std::max(1u, std::thread::hardware_concurrency())) {}
 
 RestoreThread::~RestoreThread() {
     stop_requested_ = true;
@@ -158,6 +168,10 @@ void RestoreThread::run() {
 
 void RestoreThread::stop_(bool stop) {
     stop_requested_ = stop;
+}
+
+void RestoreThread::set_jobs(unsigned jobs) {
+    jobs_ = std::max(1u, jobs);
 }
 
 void RestoreThread::add_save_path(const std::string& save_path) {
@@ -227,6 +241,7 @@ void RestoreThread::export_all() {
         format_.status(status);
         return;
     }
+    options.compression = png_compression_setting(setting_);
     options.folder = save_path();
 
     if (!restore_phase(options) || stop_requested_) return;
@@ -252,6 +267,10 @@ void RestoreThread::export_all() {
 
 bool RestoreThread::restore_phase(const Options& options) {
     const std::size_t n = able_size();
+    // Paintings after the current one are restored meanwhile, but each is written, and
+    // reported, only in its turn; a stop drops those that are not.
+    RestoreAhead ahead(n, jobs_, options.compression,
+                       [this](std::size_t i) { return able_at(i).first; });
     for (std::size_t i = 0; i < n; ++i) {
         index_ = i;
         if (stop_requested_) return false;
@@ -260,19 +279,24 @@ bool RestoreThread::restore_phase(const Options& options) {
         if (!item || stop_requested_) continue;
         format_.status("当前第" + std::to_string(i + 1) + "个！为：" + item->cn_name +
                        " 类型-直接还原");
-        restore_one(*item, options);
+        RestoreAhead::Done done = ahead.take(i);
+        if (done.item != item) {  // the list changed under the helpers
+            done.painting = ImageWork::restore_encoded(*item, options.compression);
+        }
+        restore_one(*item, done.painting, options);
         format_.progress(percent(i, size));
     }
     return true;
 }
 
-void RestoreThread::restore_one(PerInfo& item, const Options& options) {
+void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
+                                const Options& options) {
     item.set_is_save_as_cn(options.use_cn);
     try {
         const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
         make_folder(folder);
         item.add_save(folder);
-        const RestoreOutcome outcome = ImageWork::restore_tool(item);
+        const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
         if (!outcome.is_ok) {
             note_failure(item, "restore", outcome.message);
             format_.status(outcome.message);

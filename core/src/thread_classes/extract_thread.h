@@ -13,6 +13,8 @@
 
 #include "platform/guard.h"
 #include "platform/json_text.h"
+#include "platform/png_writer.h"
+#include "static_classes/image_deal.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 #include "thread_classes/reporter.h"
@@ -31,6 +33,11 @@ std::string type_folder(const std::string& name);
 
 // The subfolder of the output folder that copied textures go into; empty for the folder itself.
 std::string copy_folder(const json::Json& setting);
+
+// The settings key that chooses how hard exported paintings are compressed: "small" or "fast".
+inline constexpr std::string_view sk_png_compression = "png_compression";
+// Its value in the settings; "small" when the key is absent or holds anything else.
+PngCompression png_compression_setting(const json::Json& setting);
 
 // One painting or texture that could not be written, and why.
 struct RestoreFailure {
@@ -54,7 +61,7 @@ class RestoreThread {
     RestoreThread(int id_thread, std::string name, PerWorkList able, PerWorkList unable,
                   Reporter& format, json::Json setting, NamesTable names, std::string save_path);
     // Asks a started worker to stop and waits for it: the painting being written is completed,
-    // nothing after it is started.
+    // nothing after it is written (paintings restored ahead of it are dropped).
     ~RestoreThread();
     RestoreThread(const RestoreThread&) = delete;
     RestoreThread& operator=(const RestoreThread&) = delete;
@@ -67,6 +74,11 @@ class RestoreThread {
     void join();
 
     void stop_(bool stop);
+    // How many paintings are restored at the same time (at least one; by default as many as the
+    // machine has cores). Whatever the number, files are written and reported in list order.
+    // Meant for before the start.
+    void set_jobs(unsigned jobs);
+    unsigned jobs() const { return jobs_.load(); }
     // Where the description of each failure goes ("Kestrune: restore of NAME: reason");
     // standard error unless set. Set it before the start.
     void set_log(FailureSink log) { log_ = std::move(log); }
@@ -87,7 +99,7 @@ class RestoreThread {
     struct Options;
     void export_all();
     bool restore_phase(const Options& options);  // false when a stop ended the run
-    void restore_one(PerInfo& item, const Options& options);
+    void restore_one(PerInfo& item, const EncodedPainting& painting, const Options& options);
     bool copy_phase(const Options& options);
     std::string copy_one(PerInfo& item, const std::string& folder,
                          const std::string& folder_error);  // gives the status to show
@@ -115,6 +127,7 @@ class RestoreThread {
     std::atomic<bool> stop_requested_{false};
     std::atomic<bool> running_{false};
     std::atomic<bool> started_{false};
+    std::atomic<unsigned> jobs_;
     std::thread thread_;
 };
 

@@ -49,7 +49,9 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
         });
     if (!made) return summary;
 
-    for (const auto& [key, paths] : job.groups) {
+    for (const auto& group : job.groups) {
+        const std::string& key = group.first;
+        const auto& paths = group.second;
         int count = 0;
         for (const auto& path : paths) {
             ++count;

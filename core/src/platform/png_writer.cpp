@@ -1,0 +1,155 @@
+// The PNG writer: chunks, filtering and one libdeflate zlib stream.
+#include "platform/png_writer.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/png_writer_filter.h"
+
+namespace kestrune {
+
+std::optional<PngCompression> png_compression_from_name(std::string_view name) {
+    if (name == "small") return PngCompression::small;
+    if (name == "fast") return PngCompression::fast;
+    return std::nullopt;
+}
+
+std::string_view png_compression_name(PngCompression mode) {
+    return mode == PngCompression::fast ? "fast" : "small";
+}
+
+namespace png {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Big enough that chunk headers cost nothing, small enough for any reader's buffers.
+constexpr std::size_t idat_size = std::size_t{256} << 10;
+
+// Measured on restored paintings against zlib level 6 with adaptive filters: level 10, the first
+// with libdeflate's near-optimal parsing, writes 3-4 % fewer bytes in well under its time; level
+// 4 writes 2-3 % more bytes about eight times as fast. Levels 6 to 9 stay above zlib's size.
+int deflate_level(PngCompression mode) {
+    return mode == PngCompression::fast ? 4 : 10;
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+void put32(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 24));
+    out.push_back(static_cast<std::uint8_t>(v >> 16));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+// Length, type, data and the CRC of type and data.
+void chunk(Bytes& out, const char (&type)[5], const std::uint8_t* data, std::size_t n) {
+    put32(out, static_cast<std::uint32_t>(n));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (n > 0) out.insert(out.end(), data, data + n);
+    put32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
+}
+
+std::uint8_t colour_type(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Gray:
+            return 0;
+        case PixelFormat::RGB:
+            return 2;
+        case PixelFormat::Palette:
+            return 3;
+        case PixelFormat::GrayAlpha:
+            return 4;
+        case PixelFormat::RGBA:
+            return 6;
+    }
+    return 6;
+}
+
+void header(Bytes& out, const Image& image) {
+    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.insert(out.end(), std::begin(signature), std::end(signature));
+    Bytes ihdr;
+    put32(ihdr, static_cast<std::uint32_t>(image.width()));
+    put32(ihdr, static_cast<std::uint32_t>(image.height()));
+    // 8 bits a sample, deflate, adaptive filtering, no interlace.
+    ihdr.insert(ihdr.end(), {8, colour_type(image.format()), 0, 0, 0});
+    chunk(out, "IHDR", ihdr.data(), ihdr.size());
+}
+
+void palette_chunks(Bytes& out, const Image& image) {
+    const auto& entries = image.palette();
+    if (entries.empty()) throw ValueError("a palette image without palette entries");
+    Bytes plte, trns;
+    std::size_t alphas = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        plte.insert(plte.end(), {entries[i].r, entries[i].g, entries[i].b});
+        trns.push_back(entries[i].a);
+        if (entries[i].a != 255) alphas = i + 1;
+    }
+    chunk(out, "PLTE", plte.data(), plte.size());
+    if (alphas > 0) chunk(out, "tRNS", trns.data(), alphas);
+}
+
+// The key as 16-bit samples: one for gray, three for RGB.
+void key_chunk(Bytes& out, const Image& image) {
+    const auto& key = image.colour_key();
+    if (!key) return;
+    Bytes trns;
+    const auto sample = [&](std::uint8_t v) { trns.insert(trns.end(), {0, v}); };
+    sample(key->r);
+    if (image.format() == PixelFormat::RGB) {
+        sample(key->g);
+        sample(key->b);
+    }
+    chunk(out, "tRNS", trns.data(), trns.size());
+}
+
+Bytes compressed(const Bytes& filtered, PngCompression mode) {
+    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(deflate_level(mode)));
+    if (!compressor) throw IoError("cannot encode PNG: out of memory");
+    Bytes out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+    const std::size_t n = libdeflate_zlib_compress(compressor.get(), filtered.data(),
+                                                   filtered.size(), out.data(), out.size());
+    if (n == 0) throw IoError("cannot encode PNG: the compressed data outgrew its bound");
+    out.resize(n);
+    return out;
+}
+
+}  // namespace
+
+Bytes encode(const Image& image, PngCompression mode) {
+    if (image.empty()) {
+        throw ValueError("cannot write an empty " + std::to_string(image.width()) + "x" +
+                         std::to_string(image.height()) + " image as PNG");
+    }
+    Bytes out;
+    header(out, image);
+    if (image.format() == PixelFormat::Palette) palette_chunks(out, image);
+    key_chunk(out, image);
+
+    Bytes filtered((image.stride() + 1) * static_cast<std::size_t>(image.height()));
+    filter_image(image, filtered.data());
+    const Bytes stream = compressed(filtered, mode);
+    filtered = Bytes();  // no need to hold both while the file is put together
+
+    out.reserve(out.size() + stream.size() + (stream.size() / idat_size + 2) * 12);
+    for (std::size_t at = 0; at < stream.size(); at += idat_size) {
+        chunk(out, "IDAT", stream.data() + at, std::min(idat_size, stream.size() - at));
+    }
+    chunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
+}  // namespace png
+
+}  // namespace kestrune

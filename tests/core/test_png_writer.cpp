@@ -1,0 +1,302 @@
+// Our PNG writer: every pixel format, size and compression mode reads back exactly (through our
+// reader and libspng's own RGBA8 decoding), each filter is chosen where it pays, the filters
+// match their definitions, and long data spans several IDAT chunks.
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+#include "platform/png_writer.h"
+#include "platform/png_writer_filter.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+using Bytes = std::vector<std::uint8_t>;
+using png::Filter;
+
+Bytes noise(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes out(n);
+    for (auto& b : out) b = static_cast<std::uint8_t>(rng());
+    return out;
+}
+
+// What libspng makes of a file as 8-bit RGBA with tRNS applied, CRCs checked.
+Bytes spng_rgba(const Bytes& file) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, file.data(), file.size());
+    std::size_t size = 0;
+    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+    Bytes out(size);
+    const int err = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    spng_ctx_free(ctx);
+    EXPECT_EQ(err, 0) << spng_strerror(err);
+    return out;
+}
+
+Bytes rgba_of(const Image& image) {
+    const Image rgba = image.to_rgba();
+    return Bytes(rgba.rgba_bytes().begin(), rgba.rgba_bytes().end());
+}
+
+// Smooth content, where the predicting filters win, or noise, where none of them does.
+Image picture(int w, int h, PixelFormat format, bool smooth, unsigned seed) {
+    Image image(w, h, format);
+    auto bytes = image.bytes();
+    if (format == PixelFormat::Palette) {
+        image.set_palette({{0, 0, 0, 0}, {255, 0, 0, 128}, {0, 255, 0, 255}, {9, 8, 7, 255}});
+        const Bytes r = noise(bytes.size(), seed);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = r[i] % 4;
+        return image;
+    }
+    if (!smooth) {
+        const Bytes r = noise(bytes.size(), seed);
+        std::copy(r.begin(), r.end(), bytes.begin());
+        return image;
+    }
+    const int c = image.channels();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int k = 0; k < c; ++k) {
+                image.row(y)[x * c + k] = static_cast<std::uint8_t>(x * (k + 1) + y * 3 + k * 40);
+            }
+        }
+    }
+    return image;
+}
+
+std::vector<std::string> chunk_types(const Bytes& file) {
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 8 <= file.size();) {
+        const std::size_t length = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                                   std::size_t{file[at + 2]} << 8 | file[at + 3];
+        types.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        at += 12 + length;
+    }
+    return types;
+}
+
+TEST(PngWriter, EveryFormatSizeAndModeReadsBack) {
+    using enum PixelFormat;
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1, 1}, {1, 7}, {7, 1}, {3, 5}, {17, 3}, {33, 9}};
+    const PixelFormat formats[] = {Gray, GrayAlpha, RGB, RGBA, Palette};
+    unsigned seed = 0;
+    for (const PixelFormat format : formats) {
+        for (const Size size : sizes) {
+            for (const bool smooth : {true, false}) {
+                for (const PngCompression mode : {PngCompression::small, PngCompression::fast}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "format " << static_cast<int>(format) << " " << size.w << "x"
+                                 << size.h << (smooth ? " smooth " : " noise ")
+                                 << png_compression_name(mode));
+                    const Image image = picture(size.w, size.h, format, smooth, ++seed);
+                    const Bytes file = png::encode(image, mode);
+                    const Image back = decode_png(file, "round trip");
+                    EXPECT_EQ(back, image);
+                    EXPECT_EQ(spng_rgba(file), rgba_of(image));
+                }
+            }
+        }
+    }
+}
+
+TEST(PngWriter, KeysAndPaletteAlphasReadBack) {
+    struct Case {
+        const char* what;
+        Image image;
+    };
+    Image gray = picture(5, 3, PixelFormat::Gray, true, 1);
+    gray.set_colour_key(ColourKey{gray.row(1)[2], 0, 0});
+    Image rgb = picture(4, 4, PixelFormat::RGB, true, 2);
+    rgb.set_colour_key(ColourKey{rgb.row(2)[3], rgb.row(2)[4], rgb.row(2)[5]});
+    Image opaque = picture(6, 2, PixelFormat::Palette, false, 3);
+    opaque.set_palette({{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}, {10, 11, 12, 255}});
+    Image full(16, 16, PixelFormat::Palette);
+    std::vector<Rgba> entries(256);
+    for (int i = 0; i < 256; ++i) {
+        full.data()[i] = static_cast<std::uint8_t>(255 - i);
+        entries[i] = Rgba{static_cast<std::uint8_t>(i), 0, 0, static_cast<std::uint8_t>(i)};
+    }
+    full.set_palette(entries);
+    const std::vector<Case> cases = {
+        {"gray key", gray}, {"rgb key", rgb}, {"opaque palette", opaque}, {"256 entries", full}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = png::encode(c.image, PngCompression::small);
+        EXPECT_EQ(decode_png(file, c.what), c.image);
+        EXPECT_EQ(spng_rgba(file), rgba_of(c.image));
+    }
+    // An opaque palette needs no tRNS chunk.
+    EXPECT_EQ(chunk_types(png::encode(opaque, PngCompression::small)),
+              (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+}
+
+TEST(PngWriter, LongDataSpansSeveralIdatChunks) {
+    const Image image = picture(320, 256, PixelFormat::RGBA, false, 7);  // noise: incompressible
+    const Bytes file = png::encode(image, PngCompression::fast);
+    const auto types = chunk_types(file);
+    EXPECT_GT(std::count(types.begin(), types.end(), "IDAT"), 1);
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types.back(), "IEND");
+    EXPECT_EQ(decode_png(file, "long"), image);
+    EXPECT_EQ(spng_rgba(file), rgba_of(image));
+}
+
+TEST(PngWriter, ImagesPngCannotHoldAreRefused) {
+    EXPECT_THROW(png::encode(Image(0, 3, PixelFormat::RGBA), PngCompression::small), ValueError);
+    EXPECT_THROW(png::encode(Image(3, 0, PixelFormat::Gray), PngCompression::fast), ValueError);
+    EXPECT_THROW(png::encode(Image(2, 2, PixelFormat::Palette), PngCompression::small), ValueError);
+}
+
+TEST(PngWriter, FailedWriteLeavesNothing) {
+    const kestrune::testing::TempDir dir;
+    const Image image = picture(9, 9, PixelFormat::RGBA, true, 4);
+    fs::create_directories(dir.path() / "taken.png");  // a folder where the file should go
+    EXPECT_THROW(write_png(dir.path() / "taken.png", image, PngCompression::fast), IoError);
+    EXPECT_THROW(write_png(dir.path() / "no" / "such" / "folder.png", image), IoError);
+    std::vector<fs::path> left;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) left.push_back(e.path());
+    EXPECT_EQ(left, (std::vector<fs::path>{dir.path() / "taken.png"}));
+}
+
+TEST(PngWriterModes, NamesRoundTrip) {
+    EXPECT_EQ(png_compression_from_name("small"), PngCompression::small);
+    EXPECT_EQ(png_compression_from_name("fast"), PngCompression::fast);
+    for (const char* other : {"", "Small", "FAST", "smallest", "6"}) {
+        EXPECT_FALSE(png_compression_from_name(other)) << other;
+    }
+    for (const auto mode : {PngCompression::small, PngCompression::fast}) {
+        EXPECT_EQ(png_compression_from_name(png_compression_name(mode)), mode);
+    }
+}
+
+// ---- filters ---------------------------------------------------------------------------------
+
+int reference_paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// The filters as PNG defines them, a byte at a time.
+Bytes reference_filter(Filter filter, const Bytes& row, const Bytes& prior, int bpp) {
+    Bytes out(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
+        const int b = prior[i];
+        const int c = i >= static_cast<std::size_t>(bpp) ? prior[i - bpp] : 0;
+        const int predicted = filter == Filter::sub       ? a
+                              : filter == Filter::up      ? b
+                              : filter == Filter::average ? (a + b) / 2
+                              : filter == Filter::paeth   ? reference_paeth(a, b, c)
+                                                          : 0;
+        out[i] = static_cast<std::uint8_t>(row[i] - predicted);
+    }
+    return out;
+}
+
+TEST(PngFilters, MatchTheirDefinitions) {
+    unsigned seed = 100;
+    for (const int bpp : {1, 2, 3, 4}) {
+        for (const int pixels : {1, 2, 15, 16, 17, 63, 64, 65, 200}) {
+            const std::size_t n = static_cast<std::size_t>(bpp * pixels);
+            const Bytes row = noise(n, ++seed), prior = noise(n, ++seed);
+            for (const Filter filter :
+                 {Filter::none, Filter::sub, Filter::up, Filter::average, Filter::paeth}) {
+                SCOPED_TRACE(::testing::Message() << "bpp " << bpp << " pixels " << pixels
+                                                  << " filter " << static_cast<int>(filter));
+                Bytes out(n);
+                png::filter_row(filter, row.data(), prior.data(), n, bpp, out.data());
+                EXPECT_EQ(out, reference_filter(filter, row, prior, bpp));
+            }
+        }
+    }
+}
+
+// Two rows of n bytes, the second one predicted best by the filter `wanted`.
+std::pair<Bytes, Bytes> favouring(Filter wanted, std::size_t n, int bpp, unsigned seed) {
+    Bytes first = noise(n, seed), second(n);
+    const auto step = static_cast<std::size_t>(bpp);
+    // Paeth wins where neither neighbour alone will do: flat on the left half under a flat
+    // row (like sub), a copy of the row above on the right (like up).
+    if (wanted == Filter::paeth) std::fill(first.begin(), first.begin() + n / 2, 200);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t pixel = i / step;
+        const int a = i >= step ? second[i - step] : 0;
+        const int b = first[i];
+        int value = 0;
+        switch (wanted) {
+            case Filter::none:  // small values that jump about
+                value = static_cast<int>(pixel % 2);
+                break;
+            case Filter::sub:  // a ramp
+                value = static_cast<int>(pixel * 3);
+                break;
+            case Filter::up:  // the row above, brighter
+                value = b + 1;
+                break;
+            case Filter::average:
+                value = (a + b) / 2;
+                break;
+            case Filter::paeth:
+                value = i < n / 2 ? 7 : b;
+                break;
+        }
+        second[i] = static_cast<std::uint8_t>(value);
+    }
+    return {first, second};
+}
+
+TEST(PngFilters, EachRowTakesTheFilterThatPredictsItBest) {
+    using enum PixelFormat;
+    unsigned seed = 200;
+    for (const PixelFormat format : {Gray, GrayAlpha, RGB, RGBA}) {
+        for (const Filter wanted :
+             {Filter::none, Filter::sub, Filter::up, Filter::average, Filter::paeth}) {
+            SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << " filter "
+                                              << static_cast<int>(wanted));
+            Image image(61, 2, format);
+            const auto [first, second] =
+                favouring(wanted, image.stride(), image.channels(), ++seed);
+            std::copy(first.begin(), first.end(), image.row(0));
+            std::copy(second.begin(), second.end(), image.row(1));
+
+            Bytes filtered((image.stride() + 1) * 2);
+            png::filter_image(image, filtered.data());
+            EXPECT_EQ(filtered[image.stride() + 1], static_cast<std::uint8_t>(wanted));
+            const Bytes file = png::encode(image, PngCompression::small);
+            EXPECT_EQ(decode_png(file, "filters"), image);
+            EXPECT_EQ(spng_rgba(file), rgba_of(image));
+        }
+    }
+}
+
+TEST(PngFilters, PaletteRowsStayUnfiltered) {
+    Image image = picture(40, 6, PixelFormat::Palette, false, 9);
+    for (int x = 0; x < 40; ++x) image.row(3)[x] = static_cast<std::uint8_t>(x % 4);  // a ramp
+    Bytes filtered((image.stride() + 1) * 6);
+    png::filter_image(image, filtered.data());
+    for (int y = 0; y < 6; ++y) {
+        EXPECT_EQ(filtered[y * (image.stride() + 1)], 0) << y;
+        EXPECT_TRUE(std::equal(image.row(y), image.row(y) + image.stride(),
+                               filtered.begin() + y * (image.stride() + 1) + 1));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Writes the seed corpus of every fuzz target: valid inputs made by our own generators, one file
+// each, under <folder>/<target>/.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "painting_fixture.h"
+#include "platform/json_text.h"
+#include "platform/png_codec.h"
+#include "structs_classes/data_files.h"
+
+namespace fs = std::filesystem;
+using namespace kestrune;
+
+namespace {
+
+void put(const fs::path& folder, const std::string& name, std::string_view bytes) {
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary).write(bytes.data(), bytes.size());
+}
+
+void put(const fs::path& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    put(folder, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void mesh_seeds(const fs::path& out) {
+    int n = 0;
+    for (const auto line_end : {fixtures::LineEnd::LF, fixtures::LineEnd::CRLF}) {
+        for (const std::uint32_t seed : {1u, 2u}) {
+            fixtures::PaintingOptions options;
+            options.width = 40;
+            options.height = 30;
+            options.pieces = 4 + static_cast<int>(seed);
+            options.seed = seed;
+            options.line_end = line_end;
+            put(out, "painting-" + std::to_string(++n), fixtures::make_painting(options).mesh);
+        }
+    }
+}
+
+std::string atlas_record(const std::string& name, bool rotate, int x, int y, int w, int h) {
+    const std::string size = std::to_string(w) + ", " + std::to_string(h);
+    return name + "\n  rotate: " + (rotate ? "true" : "false") + "\n  xy: " + std::to_string(x) +
+           ", " + std::to_string(y) + "\n  size: " + size + "\n  orig: " + size +
+           "\n  offset: 0, 0\n  index: -1\n";
+}
+
+void atlas_seeds(const fs::path& out) {
+    const std::string header =
+        "\nsheet.png\nsize: 64,48\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    put(out, "plain", header + atlas_record("hat", false, 2, 3, 10, 7));
+    put(out, "several",
+        header + atlas_record("hat", false, 0, 0, 8, 8) +
+            atlas_record("帽子/左", true, 10, 4, 6, 9) + atlas_record("hat", true, 60, 40, 9, 9));
+}
+
+void png_seeds(const fs::path& out) {
+    const Image picture = fixtures::make_picture(9, 7, 3);
+    const PixelFormat formats[] = {PixelFormat::Gray, PixelFormat::GrayAlpha, PixelFormat::RGB,
+                                   PixelFormat::RGBA, PixelFormat::Palette};
+    int n = 0;
+    for (const PixelFormat format : formats) {
+        put(out, "format-" + std::to_string(++n),
+            encode_png(fixtures::convert_to(picture, format)));
+    }
+}
+
+void json_seeds(const fs::path& out) {
+    const json::Json names = {{"hero_1", "英雄"}, {"hero_2", "Héros \"2\""}, {"x", "\u0001"}};
+    put(out, "names-indented", json::to_indented(names));
+    put(out, "names-compact", json::to_compact(names));
+    put(out, "settings", json::to_indented(default_settings()));
+    put(out, "numbers", std::string(R"({"a": [1, -2.5, 1e-7, 18446744073709551615], "b": null})"));
+}
+
+void search_seeds(const fs::path& out) {
+    put(out, "latin", std::string("hr\nhero_1\nHarbour\nhat\n"));
+    put(out, "chinese", std::string("英雄\n大英雄\n英文雄心\n雄英\n"));
+    put(out, "specials", std::string("a.(\n[a].(b\na\\.(\n"));
+}
+
+void import_seeds(const fs::path& out) {
+    put(out, "texture", std::string("\x00\nhero_1 #2.png", 15));
+    put(out, "mesh", std::string("\x01\nhero_1-mesh #3.obj", 20));
+    put(out, "replace", std::string("\x03_tex\nhero_2_tex #12.png", 24));
+    put(out, "hidden", std::string("\x02\n..png", 7));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_seeds <folder>\n";
+        return 2;
+    }
+    const fs::path root = argv[1];
+    mesh_seeds(root / "mesh");
+    atlas_seeds(root / "atlas");
+    png_seeds(root / "png");
+    json_seeds(root / "json");
+    search_seeds(root / "search");
+    import_seeds(root / "import_name");
+    return 0;
+}
