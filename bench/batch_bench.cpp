@@ -1,7 +1,8 @@
 // The batch export benchmark (Linux): twenty paintings of the restore benchmark's four sizes,
 // exported by `kestrune-cli export` as a user runs it, with one job and with the default (one a
-// core), in both compression modes; the time a painting against the single restore, its floor
-// and a straightforward implementation's decode + zlib-6 encode, and the peak memory.
+// core), in both compression modes; the time a painting against the same paintings' single
+// restores, their floor and a straightforward implementation's decode + zlib-6 encode, and the
+// peak memory against the restore benchmark's.
 //   generate DIR                 writes DIR/Texture2D and DIR/Mesh (kept while they match)
 //   run DIR CLI OUT FIGURES      exports DIR into OUT (removed afterwards) and prints the
 //                                comparison with FIGURES, written by the restore benchmark
@@ -201,24 +202,41 @@ bool export_once(Export& e, const fs::path& dir, const std::string& cli, const f
     return true;
 }
 
-// What a straightforward implementation spends a painting on one core: decoding the texture and
-// encoding the restored painting with libspng at zlib level 6 (the paste is left out).
-double reference_ms(const fs::path& dir, const std::vector<BatchPainting>& list) {
-    double total = 0;
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The same paintings one at a time on one core, means a painting in ms: our single restore
+// (restore and write), its floor (decode + our encode), and what a straightforward
+// implementation spends: decoding the texture and encoding with libspng at zlib level 6.
+struct SameSet {
+    double restore = 0, floor = 0, reference = 0;
+};
+
+SameSet same_set(const fs::path& dir, const std::vector<BatchPainting>& list,
+                 const fs::path& scratch) {
+    SameSet sum;
     for (const auto& p : list) {
-        const auto start = std::chrono::steady_clock::now();
-        const Image texture = read_png(texture_of(dir, p.name));
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count();
-        const Image painting =
-            ImageWork::velmora_paint_restore(mesh_of(dir, p.name), texture_of(dir, p.name));
-        const auto encode = std::chrono::steady_clock::now();
+        const fs::path mesh = mesh_of(dir, p.name), texture = texture_of(dir, p.name);
+        auto start = std::chrono::steady_clock::now();
+        ImageWork::restore_tool_one(mesh, texture, scratch);
+        sum.restore += ms_since(start);
+
+        start = std::chrono::steady_clock::now();
+        if (read_png(texture).empty()) throw std::runtime_error("an empty texture");
+        const double decode = ms_since(start);
+        const Image painting = ImageWork::velmora_paint_restore(mesh, texture);
+        start = std::chrono::steady_clock::now();
         if (bench::libspng_png(painting).empty()) throw std::runtime_error("libspng wrote nothing");
-        total +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - encode)
-                .count();
+        sum.reference += decode + ms_since(start);
+        start = std::chrono::steady_clock::now();
+        if (encode_png(painting).empty()) throw std::runtime_error("our writer wrote nothing");
+        sum.floor += decode + ms_since(start);
     }
-    return total / static_cast<double>(list.size());
+    fs::remove(scratch);
+    const auto n = static_cast<double>(list.size());
+    return {sum.restore / n, sum.floor / n, sum.reference / n};
 }
 
 int run(const fs::path& dir, const std::string& cli, const fs::path& out, const fs::path& figures) {
@@ -231,9 +249,9 @@ int run(const fs::path& dir, const std::string& cli, const fs::path& out, const 
         std::fflush(stdout);
         if (!export_once(e, dir, cli, out, list.size())) return 1;
     }
-    std::printf("timing decode + zlib-6 encode of the same paintings, one at a time\n");
+    std::printf("timing the same paintings one at a time: restore, decode + encode\n");
     std::fflush(stdout);
-    const double reference = reference_ms(dir, list);
+    const SameSet one = same_set(dir, list, out.parent_path() / "batch-single.png");
 
     double held = 0;  // the largest texture + canvas as RGBA, in MiB
     for (const auto& size : bench::bench_paintings()) {
@@ -252,20 +270,20 @@ int run(const fs::path& dir, const std::string& cli, const fs::path& out, const 
                     e.jobs ? std::to_string(e.jobs).c_str() : "cores", e.each_ms, e.peak_mib);
     }
     std::printf(
-        "single restore %.0f ms, floor %.0f ms (means of the medians above); decode + zlib-6 "
-        "encode %.0f ms a painting (the reference)\n",
-        engine.restore, engine.floor, reference);
+        "the same paintings one at a time: single restore %.0f ms, floor (decode + encode) "
+        "%.0f ms,\ndecode + libspng zlib-6 encode %.0f ms (the reference), a painting\n",
+        one.restore, one.floor, one.reference);
     std::printf(
         "the largest texture + canvas as RGBA %.1f M, the largest peak of one restore above "
         "%.1f M\n\n",
         held, engine.peak);
     const Export &small1 = exports[0], &small = exports[1], &fast1 = exports[2], &fast = exports[3];
-    verdict("1 job, small: a painting / restore", small1.each_ms / engine.restore, 1.10);
-    verdict("1 job, small: a painting / floor", small1.each_ms / engine.floor, 1.10);
+    verdict("1 job, small: a painting / restore", small1.each_ms / one.restore, 1.10);
+    verdict("1 job, small: a painting / floor", small1.each_ms / one.floor, 1.10);
     verdict("small: 1 job / default jobs (speed-up)", small1.each_ms / small.each_ms, 1.8, true);
     verdict("fast: 1 job / default jobs (speed-up)", fast1.each_ms / fast.each_ms, 1.8, true);
-    verdict("small, default jobs: a painting / reference", small.each_ms / reference, 0.40);
-    verdict("fast, default jobs: a painting / reference", fast.each_ms / reference, 0.18);
+    verdict("small, default jobs: a painting / reference", small.each_ms / one.reference, 0.40);
+    verdict("fast, default jobs: a painting / reference", fast.each_ms / one.reference, 0.18);
     verdict("1 job: peak / one restore's peak", small1.peak_mib / engine.peak, 1.20);
     verdict("default jobs: peak / (jobs x one restore's)", small.peak_mib / (cores * engine.peak),
             1.20);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -198,6 +199,10 @@ Image read_png(const std::filesystem::path& path) {
 
 std::vector<std::uint8_t> encode_png(const Image& image, PngCompression mode) {
     return png::encode(image, mode);
+}
+
+std::vector<std::uint8_t> encode_png(Image&& image, PngCompression mode) {
+    return png::encode(std::move(image), mode);
 }
 
 void write_png(const std::filesystem::path& path, const Image& image, PngCompression mode) {

@@ -28,6 +28,9 @@ Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what);
 // key). ValueError for an empty image, which PNG cannot hold.
 std::vector<std::uint8_t> encode_png(const Image& image,
                                      PngCompression mode = PngCompression::small);
+// The same, freeing the image's samples once they are filtered (a painting that is only
+// written need not be held next to its filtered copy).
+std::vector<std::uint8_t> encode_png(Image&& image, PngCompression mode = PngCompression::small);
 // Encodes and writes through files::write_atomic.
 void write_png(const std::filesystem::path& path, const Image& image,
                PngCompression mode = PngCompression::small);

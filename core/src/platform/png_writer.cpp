@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/png_writer_filter.h"
@@ -113,21 +114,18 @@ void key_chunk(Bytes& out, const Image& image) {
     chunk(out, "tRNS", trns.data(), trns.size());
 }
 
-Bytes compressed(const Bytes& filtered, PngCompression mode) {
-    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-        libdeflate_alloc_compressor(deflate_level(mode)));
-    if (!compressor) throw IoError("cannot encode PNG: out of memory");
-    Bytes out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-    const std::size_t n = libdeflate_zlib_compress(compressor.get(), filtered.data(),
-                                                   filtered.size(), out.data(), out.size());
-    if (n == 0) throw IoError("cannot encode PNG: the compressed data outgrew its bound");
-    out.resize(n);
-    return out;
+// A buffer left uninitialised, so that only the bytes written to it take up memory.
+struct Buffer {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+};
+
+Buffer make_buffer(std::size_t size) {
+    return {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
 }
 
-}  // namespace
-
-Bytes encode(const Image& image, PngCompression mode) {
+// Signature, IHDR and the chunks that must come before the image data.
+Bytes head_chunks(const Image& image) {
     if (image.empty()) {
         throw ValueError("cannot write an empty " + std::to_string(image.width()) + "x" +
                          std::to_string(image.height()) + " image as PNG");
@@ -136,18 +134,51 @@ Bytes encode(const Image& image, PngCompression mode) {
     header(out, image);
     if (image.format() == PixelFormat::Palette) palette_chunks(out, image);
     key_chunk(out, image);
-
-    Bytes filtered((image.stride() + 1) * static_cast<std::size_t>(image.height()));
-    filter_image(image, filtered.data());
-    const Bytes stream = compressed(filtered, mode);
-    filtered = Bytes();  // no need to hold both while the file is put together
-
-    out.reserve(out.size() + stream.size() + (stream.size() / idat_size + 2) * 12);
-    for (std::size_t at = 0; at < stream.size(); at += idat_size) {
-        chunk(out, "IDAT", stream.data() + at, std::min(idat_size, stream.size() - at));
-    }
-    chunk(out, "IEND", nullptr, 0);
     return out;
+}
+
+Buffer filtered_rows(const Image& image) {
+    Buffer rows = make_buffer((image.stride() + 1) * static_cast<std::size_t>(image.height()));
+    filter_image(image, rows.data.get());
+    return rows;
+}
+
+// Compresses the rows, lets go of them and of the compressor, then puts the file together.
+Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
+    Buffer stream;
+    {
+        const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+            libdeflate_alloc_compressor(deflate_level(mode)));
+        if (!compressor) throw IoError("cannot encode PNG: out of memory");
+        stream = make_buffer(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
+        stream.size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size,
+                                               stream.data.get(), stream.size);
+        if (stream.size == 0) {
+            throw IoError("cannot encode PNG: the compressed data outgrew its bound");
+        }
+    }
+    rows = Buffer();
+
+    file.reserve(file.size() + stream.size + (stream.size / idat_size + 2) * 12);
+    for (std::size_t at = 0; at < stream.size; at += idat_size) {
+        chunk(file, "IDAT", stream.data.get() + at, std::min(idat_size, stream.size - at));
+    }
+    chunk(file, "IEND", nullptr, 0);
+    return file;
+}
+
+}  // namespace
+
+Bytes encode(const Image& image, PngCompression mode) {
+    Bytes head = head_chunks(image);
+    return finish(std::move(head), filtered_rows(image), mode);
+}
+
+Bytes encode(Image&& image, PngCompression mode) {
+    Bytes head = head_chunks(image);
+    Buffer rows = filtered_rows(image);
+    image = Image();  // the filtered rows hold all that is still needed
+    return finish(std::move(head), std::move(rows), mode);
 }
 
 }  // namespace png

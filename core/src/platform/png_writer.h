@@ -25,6 +25,9 @@ namespace png {
 // last entry that is not opaque), tRNS for a colour key, the IDAT chunks and IEND. ValueError
 // for an empty image or a palette image without entries.
 std::vector<std::uint8_t> encode(const Image& image, PngCompression mode);
+// The same, letting go of the image's samples as soon as they are filtered: the writer then
+// holds little more than one copy of the picture at any time.
+std::vector<std::uint8_t> encode(Image&& image, PngCompression mode);
 
 }  // namespace png
 

@@ -243,9 +243,10 @@ Image ImageWork::velmora_paint_restore(const fs::path& mesh_path, const fs::path
 
 void ImageWork::restore_tool_one(const fs::path& mesh_path, const fs::path& tex_path,
                                  const fs::path& target) {
-    // The texture is gone once the restore returns, before the canvas is encoded.
-    const Image painting = velmora_paint_restore(mesh_path, tex_path);
-    save_image(painting, target);
+    // The texture is gone once the restore returns, and the painting once it is filtered.
+    Image painting = velmora_paint_restore(mesh_path, tex_path);
+    check_image_target(target);
+    files::write_atomic(target, encode_png(std::move(painting)));
 }
 
 void ImageWork::check_image_target(const fs::path& target) {

@@ -1,6 +1,7 @@
 // The restore applied to work items: export, preview and the separate cut-outs.
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -26,7 +27,7 @@ EncodedPainting ImageWork::restore_encoded(const PerInfo& now_info, PngCompressi
         return out;
     }
     try {
-        out.png = encode_png(painting, mode);
+        out.png = encode_png(std::move(painting), mode);
     } catch (...) {
         out.encode_error = std::current_exception();
     }
