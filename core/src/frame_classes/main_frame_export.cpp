@@ -171,7 +171,8 @@ void MainFrame::export_choice() {
         restart();
         item->set_single_path(save_path_);
         try {
-            const RestoreOutcome outcome = ImageWork::restore_tool(*item);
+            const RestoreOutcome outcome =
+                ImageWork::restore_tool(*item, png_compression_setting(setting_info_));
             if (!outcome.is_ok) set_status(outcome.message);
             failed = !outcome.is_ok;
         } catch (const Error& e) {
