@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "export_command.h"
 #include "face_command.h"
+#include "options.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "terminal_reporter.h"

@@ -74,44 +74,32 @@ NamesTable read_names(const ExportRequest& request) {
 
 ExportRequest parse_export(const std::vector<std::string>& args) {
     ExportRequest request;
-    std::vector<std::string> positional;
-    bool options_end = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_end || !arg.starts_with("--")) {
-            positional.push_back(arg);
-            continue;
-        }
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--") {
-            options_end = true;
-        } else if (arg == "--group") {
-            request.group = group_value(value());
-        } else if (arg == "--cn") {
-            request.use_cn = true;
-        } else if (arg == "--no-cn") {
-            request.use_cn = false;
-        } else if (arg == "--skip-exist") {
-            request.skip_exist = true;
-        } else if (arg == "--copy-unable") {
-            request.copy_unable = true;
-        } else if (arg == "--new-dir") {
-            request.new_dir = true;
-        } else if (arg == "--jobs") {
-            request.jobs = jobs_value(value());
-        } else if (arg == "--compression") {
-            request.compression = compression_value(value());
-        } else if (arg == "--settings") {
-            request.settings_file = value();
-        } else if (arg == "--names") {
-            request.names_file = value();
-        } else {
-            throw UsageError("unknown option \"" + arg + "\"");
-        }
-    }
+    const auto positional =
+        split_options(args, [&](const std::string& arg, const OptionValue& value) {
+            if (arg == "--group") {
+                request.group = group_value(value());
+            } else if (arg == "--cn") {
+                request.use_cn = true;
+            } else if (arg == "--no-cn") {
+                request.use_cn = false;
+            } else if (arg == "--skip-exist") {
+                request.skip_exist = true;
+            } else if (arg == "--copy-unable") {
+                request.copy_unable = true;
+            } else if (arg == "--new-dir") {
+                request.new_dir = true;
+            } else if (arg == "--jobs") {
+                request.jobs = jobs_value(value());
+            } else if (arg == "--compression") {
+                request.compression = compression_value(value());
+            } else if (arg == "--settings") {
+                request.settings_file = value();
+            } else if (arg == "--names") {
+                request.names_file = value();
+            } else {
+                throw UsageError("unknown option \"" + arg + "\"");
+            }
+        });
     if (positional.size() < 2) throw UsageError("export takes OUTDIR and at least one INPUT");
     request.out_dir = positional[0];
     request.inputs.assign(positional.begin() + 1, positional.end());

@@ -4,19 +4,13 @@
 
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "platform/png_writer.h"
 
 namespace kestrune::cli {
-
-// A command line that cannot be run; the message says what is wrong with it.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 struct ExportRequest {
     std::string out_dir;

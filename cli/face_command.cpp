@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-#include "export_command.h"
+#include "options.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "structs_classes/face_canvas.h"
@@ -40,34 +40,22 @@ void parse_at(const std::string& text, FacesRequest& request) {
 
 FacesRequest parse_faces(const std::vector<std::string>& args) {
     FacesRequest request;
-    std::vector<std::string> positional;
     bool at_given = false;
-    bool options_end = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_end || !arg.starts_with("--")) {
-            positional.push_back(arg);
-            continue;
-        }
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--") {
-            options_end = true;
-        } else if (arg == "--at") {
-            parse_at(value(), request);
-            at_given = true;
-        } else if (arg == "--blend") {
-            request.blend = true;
-        } else if (arg == "--min-size") {
-            request.min_size = true;
-        } else if (arg == "--name") {
-            request.name = value();
-        } else {
-            throw UsageError("unknown option \"" + arg + "\"");
-        }
-    }
+    const auto positional =
+        split_options(args, [&](const std::string& arg, const OptionValue& value) {
+            if (arg == "--at") {
+                parse_at(value(), request);
+                at_given = true;
+            } else if (arg == "--blend") {
+                request.blend = true;
+            } else if (arg == "--min-size") {
+                request.min_size = true;
+            } else if (arg == "--name") {
+                request.name = value();
+            } else {
+                throw UsageError("unknown option \"" + arg + "\"");
+            }
+        });
     if (positional.size() < 4) throw UsageError("faces takes MESH TEXTURE OUTDIR and FACE.png...");
     if (!at_given) throw UsageError("faces needs --at X,Y");
     request.mesh = positional[0];
