@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/image.h"
 #include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -38,9 +38,6 @@ std::string atlas_record(const std::string& name, int x, int y, int w, int h) {
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("kestrune-cli-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         Image texture(4, 4, PixelFormat::RGBA);
         for (std::size_t i = 0; i < texture.bytes().size(); ++i) {
             texture.bytes()[i] = static_cast<std::uint8_t>(i * 7 + 1);
@@ -52,7 +49,6 @@ class CliTest : public ::testing::Test {
                                         atlas_record("a:b", 1, 1, 2, 3));
         write_text("plain", "not a folder");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write_text(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -72,7 +68,8 @@ class CliTest : public ::testing::Test {
         return names;
     }
 
-    fs::path dir_;
+    kestrune::testing::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(CliTest, CommandLineMistakesShowTheUsage) {

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -30,8 +30,6 @@ using Strings = std::vector<std::string>;
 class CliCrash : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kestrune-cli-crash-" + std::to_string(std::random_device{}()));
         fs::create_directories(in() / "Texture2D");
         fs::create_directories(in() / "Mesh");
         for (int i = 0; i < paintings; ++i) {
@@ -43,7 +41,6 @@ class CliCrash : public ::testing::Test {
             expected_[name + ".png"] = p.expected;
         }
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path in() const { return root_ / "in"; }
     fs::path out() const { return root_ / "out"; }
@@ -88,7 +85,8 @@ class CliCrash : public ::testing::Test {
     }
 
     static constexpr int paintings = 40;
-    fs::path root_;
+    kestrune::testing::TempDir temp_;
+    fs::path root_ = temp_.path();
     std::map<std::string, Image> expected_;
 };
 

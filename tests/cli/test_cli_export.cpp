@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/json_text.h"
 #include "platform/png_codec.h"
 #include "structs_classes/data_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -32,8 +32,6 @@ class CliExport : public ::testing::Test {
     // An export as the asset exporter leaves it: textures and meshes in folders of their own,
     // a sprite sheet beside them, one texture without a mesh and one mesh without a texture.
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kestrune-cli-export-" + std::to_string(std::random_device{}()));
         fs::create_directories(in() / "Texture2D");
         fs::create_directories(in() / "Mesh");
         std::uint32_t seed = 0;
@@ -53,7 +51,6 @@ class CliExport : public ::testing::Test {
         std::ofstream(root_ / "core" / "assets" / "names.json")
             << R"({"abc": "甲", "abc_2": "甲二", "hdnabc_1": "丙", "hdnabc_h": "丙婚"})";
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path in() const { return root_ / "in"; }
     std::string str(const fs::path& p) const { return files::to_utf8(p); }
@@ -87,7 +84,8 @@ class CliExport : public ::testing::Test {
         }
     }
 
-    fs::path root_;
+    kestrune::testing::TempDir temp_;
+    fs::path root_ = temp_.path();
     std::map<std::string, Image> expected_;
 };
 

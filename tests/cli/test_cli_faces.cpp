@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/png_codec.h"
 #include "structs_classes/face_canvas.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -23,15 +23,12 @@ using Strings = std::vector<std::string>;
 class CliFaces : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("kestrune-cli-faces-" + std::to_string(std::random_device{}()));
         const fixtures::Painting p =
             fixtures::make_painting({.width = 40, .height = 48, .pieces = 6});
         painting_ = fixtures::write_painting(p, root_ / "in", "aurora_h");
         faces_ = {face("3.png", 12, 10, 1), face("3 #1.png", 9, 9, 2), face("3 #2.png", 12, 10, 3),
                   face("5.PNG", 12, 10, 4)};
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::string face(const std::string& name, int w, int h, std::uint32_t seed) {
         const fs::path path = root_ / "faces" / files::from_utf8(name);
@@ -67,7 +64,8 @@ class CliFaces : public ::testing::Test {
         return images;
     }
 
-    fs::path root_;
+    kestrune::testing::TempDir temp_;
+    fs::path root_ = temp_.path();
     fixtures::PaintingFiles painting_;
     Strings faces_;
 };

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -18,13 +18,6 @@ using namespace kestrune;
 
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kestrune-files-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::vector<std::string> listing() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) {
@@ -34,7 +27,8 @@ class FilesTest : public ::testing::Test {
         return names;
     }
 
-    fs::path dir_;
+    kestrune::testing::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(FilesTest, WriteAtomicReplacesTheWholeTarget) {

@@ -7,24 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "pixel_bytes.h"
 #include "platform/errors.h"
 #include "platform/image.h"
 
 namespace {
 
 using namespace kestrune;
-using Bytes = std::vector<std::uint8_t>;
+using kestrune::testing::Bytes;
+using kestrune::testing::rgba_of;
 
 Image make(int w, int h, PixelFormat format, Bytes samples) {
     Image image(w, h, format);
     EXPECT_EQ(samples.size(), image.bytes().size());
     std::copy(samples.begin(), samples.end(), image.data());
     return image;
-}
-
-Bytes rgba_of(const Image& image) {
-    const Image rgba = image.to_rgba();
-    return Bytes(rgba.rgba_bytes().begin(), rgba.rgba_bytes().end());
 }
 
 // Every pixel differs from every other, and a few are fully transparent.

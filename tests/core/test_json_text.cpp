@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -134,13 +134,8 @@ TEST(JsonText, RoundTripsThroughBothForms) {
 
 class JsonFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("kestrune-json-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    kestrune::testing::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(JsonFileTest, ParseErrorNamesTheFileAndPlace) {

@@ -9,20 +9,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "pixel_bytes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/png_codec.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrune;
-using Bytes = std::vector<std::uint8_t>;
+using kestrune::testing::Bytes;
+using kestrune::testing::rgba_of;
+using kestrune::testing::spng_rgba;
 
 Image make(int w, int h, PixelFormat format, const Bytes& samples, std::vector<Rgba> palette = {},
            std::optional<ColourKey> key = {}) {
@@ -32,24 +35,6 @@ Image make(int w, int h, PixelFormat format, const Bytes& samples, std::vector<R
     image.set_palette(std::move(palette));
     image.set_colour_key(key);
     return image;
-}
-
-Bytes rgba_of(const Image& image) {
-    const Image rgba = image.to_rgba();
-    return Bytes(rgba.rgba_bytes().begin(), rgba.rgba_bytes().end());
-}
-
-// What libspng itself makes of a file as 8-bit RGBA with tRNS applied.
-Bytes reference_rgba(const Bytes& png) {
-    spng_ctx* ctx = spng_ctx_new(0);
-    spng_set_png_buffer(ctx, png.data(), png.size());
-    std::size_t size = 0;
-    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-    Bytes out(size);
-    const int err = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    spng_ctx_free(ctx);
-    EXPECT_EQ(err, 0) << spng_strerror(err);
-    return out;
 }
 
 // A PNG written sample for sample as given (16-bit samples big-endian, small depths packed),
@@ -157,7 +142,7 @@ TEST(PngRoundTrip, EveryFormatReadsBackAsWritten) {
         const Bytes png = encode_png(images[i]);
         const Image back = decode_png(png, "round trip");
         EXPECT_EQ(back, images[i]);
-        EXPECT_EQ(rgba_of(back), reference_rgba(png));
+        EXPECT_EQ(rgba_of(back), spng_rgba(png));
     }
 }
 
@@ -263,19 +248,12 @@ TEST(PngRead, OtherDepthsAndInterlacedFiles) {
         const Bytes png = encode_raw(c.png);
         const Image image = decode_png(png, c.name);
         EXPECT_EQ(image, c.expected);
-        EXPECT_EQ(rgba_of(image), reference_rgba(png));
+        EXPECT_EQ(rgba_of(image), spng_rgba(png));
     }
 }
 
 class PngFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() / ("kestrune-png-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path put(const std::string& name, const Bytes& bytes) {
         const fs::path path = dir_ / files::from_utf8(name);
         std::ofstream(path, std::ios::binary)
@@ -284,7 +262,8 @@ class PngFiles : public ::testing::Test {
         return path;
     }
 
-    fs::path dir_;
+    kestrune::testing::TempDir temp_;
+    fs::path dir_ = temp_.path();
 };
 
 TEST_F(PngFiles, WrittenFileReadsBack) {

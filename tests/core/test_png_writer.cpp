@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "pixel_bytes.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
@@ -22,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrune;
-using Bytes = std::vector<std::uint8_t>;
+using kestrune::testing::Bytes;
+using kestrune::testing::rgba_of;
+using kestrune::testing::spng_rgba;
 using png::Filter;
 
 Bytes noise(std::size_t n, unsigned seed) {
@@ -30,24 +33,6 @@ Bytes noise(std::size_t n, unsigned seed) {
     Bytes out(n);
     for (auto& b : out) b = static_cast<std::uint8_t>(rng());
     return out;
-}
-
-// What libspng makes of a file as 8-bit RGBA with tRNS applied, CRCs checked.
-Bytes spng_rgba(const Bytes& file) {
-    spng_ctx* ctx = spng_ctx_new(0);
-    spng_set_png_buffer(ctx, file.data(), file.size());
-    std::size_t size = 0;
-    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-    Bytes out(size);
-    const int err = spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-    spng_ctx_free(ctx);
-    EXPECT_EQ(err, 0) << spng_strerror(err);
-    return out;
-}
-
-Bytes rgba_of(const Image& image) {
-    const Image rgba = image.to_rgba();
-    return Bytes(rgba.rgba_bytes().begin(), rgba.rgba_bytes().end());
 }
 
 // Smooth content, where the predicting filters win, or noise, where none of them does.
