@@ -6,8 +6,6 @@
 //   generate DIR                 writes DIR/Texture2D and DIR/Mesh (kept while they match)
 //   run DIR CLI OUT FIGURES      exports DIR into OUT (removed afterwards) and prints the
 //                                comparison with FIGURES, written by the restore benchmark
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -24,13 +22,12 @@
 #include <vector>
 
 #include "bench_paintings.h"
+#include "child_process.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
 #include "reference_png.h"
 #include "static_classes/image_deal.h"
-
-extern char** environ;
 
 namespace {
 
@@ -123,25 +120,11 @@ struct ChildRun {
 };
 
 // Runs the program in `cwd` with its output going to files, timing it and taking its rusage.
-ChildRun run_child(std::vector<std::string> args, const fs::path& cwd, const fs::path& out_file,
-                   const fs::path& err_file) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string cwd_text = files::to_utf8(cwd), out_text = files::to_utf8(out_file),
-                      err_text = files::to_utf8(err_file);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd_text.c_str());
+ChildRun run_child(const std::vector<std::string>& args, const fs::path& cwd,
+                   const fs::path& out_file, const fs::path& err_file) {
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+    const pid_t pid = fixtures::start_process(args, out_file, err_file, cwd);
+    if (pid < 0) throw std::runtime_error("cannot start " + args[0]);
     int wait_status = 0;
     rusage usage{};
     wait4(pid, &wait_status, 0, &usage);

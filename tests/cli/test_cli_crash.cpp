@@ -1,9 +1,7 @@
 // A batch export killed half-way (SIGKILL, so nothing of ours runs) leaves only complete
 // paintings at their target names, and the next export with "skip_exist" finishes the job.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "cli_process.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
@@ -53,17 +52,8 @@ class CliCrash : public ::testing::Test {
     bool export_killed_half_way() const {
         Strings args = export_args();
         args.insert(args.begin(), KESTRUNE_CLI);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return false;
+        const pid_t pid = fixtures::start_process(args, "/dev/null", "/dev/null");
+        if (pid < 0) return false;
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (finished_files().empty() && std::chrono::steady_clock::now() < deadline)
