@@ -11,13 +11,11 @@ namespace kestrune {
 namespace {
 
 // wx keeps colour and alpha in separate planes.
-wxImage to_wx_image(const Image& rgba) {
-    const int w = rgba.width(), h = rgba.height();
+wxImage to_wx_image(const std::uint8_t* src, int w, int h) {
     wxImage image(w, h, false);
     image.InitAlpha();
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
-    const std::uint8_t* src = rgba.data();
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     for (std::size_t i = 0; i < pixels; ++i, src += 4) {
         std::memcpy(rgb + 3 * i, src, 3);
@@ -30,8 +28,12 @@ wxImage to_wx_image(const Image& rgba) {
 
 wxBitmap to_bitmap(const Image& rgba) {
     if (rgba.empty()) return wxBitmap();
-    if (rgba.format() != PixelFormat::RGBA) return wxBitmap(to_wx_image(rgba.to_rgba()));
-    return wxBitmap(to_wx_image(rgba));
+    if (rgba.format() != PixelFormat::RGBA) return to_bitmap(rgba.to_rgba());
+    return to_bitmap(rgba.data(), rgba.width(), rgba.height());
+}
+
+wxBitmap to_bitmap(const std::uint8_t* rgba, int width, int height) {
+    return wxBitmap(to_wx_image(rgba, width, height));
 }
 
 }  // namespace kestrune

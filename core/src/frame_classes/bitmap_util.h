@@ -1,6 +1,8 @@
 // Pictures of the core shown in wx controls: an Image becomes a wxBitmap on the GUI thread.
 #pragma once
 
+#include <cstdint>
+
 #include <wx/bitmap.h>
 
 #include "platform/image.h"
@@ -10,5 +12,8 @@ namespace kestrune {
 // The image as a bitmap with its alpha kept; images of another format are converted to RGBA
 // first. An empty image gives the null bitmap.
 wxBitmap to_bitmap(const Image& rgba);
+
+// Tightly packed RGBA pixels, width x height of them, as a bitmap with its alpha kept.
+wxBitmap to_bitmap(const std::uint8_t* rgba, int width, int height);
 
 }  // namespace kestrune

@@ -3,15 +3,14 @@
 #include "frame_classes/face_match_frame.h"
 
 #include <charconv>
-#include <cstring>
 
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/image.h>
-#include <wx/msgdlg.h>
 
+#include "frame_classes/bitmap_util.h"
+#include "frame_classes/gui_bridge.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "structs_classes/drop_order_face.h"
@@ -19,10 +18,6 @@
 namespace kestrune {
 
 namespace {
-
-wxString wx(const std::string& text) {
-    return wxString::FromUTF8(text);
-}
 
 // One wheel notch, whatever its size: away from the user is -1, towards the user +1.
 int wheel_direction(const wxMouseEvent& event) {
@@ -69,21 +64,11 @@ void FaceMatchFrame::guarded(const char* where, Body&& body) {
 }
 
 void FaceMatchFrame::set_status(const std::string& text) {
-    m_staticText_info->SetLabel(wx(text));
+    m_staticText_info->SetLabel(wx_text(text));
 }
 
 void FaceMatchFrame::show_view(const std::uint8_t* rgba, int w, int h) {
-    // wx keeps colour and alpha apart.
-    wxImage image(w, h, false);
-    image.InitAlpha();
-    unsigned char* rgb = image.GetData();
-    unsigned char* alpha = image.GetAlpha();
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
-        std::memcpy(rgb + 3 * i, rgba, 3);
-        alpha[i] = rgba[3];
-    }
-    m_bitmap_main_view->SetBitmap(wxBitmap(image));
+    m_bitmap_main_view->SetBitmap(to_bitmap(rgba, w, h));
     m_bitmap_main_view->Refresh(false);
 }
 
@@ -199,7 +184,7 @@ void FaceMatchFrame::set_step(wxCommandEvent&) {
 void FaceMatchFrame::callback(FaceGroups groups) {
     canvas_->set_input_values(std::move(groups));
     m_listBox_import_face->Clear();
-    for (const auto& key : canvas_->view_list()) m_listBox_import_face->Append(wx(key));
+    for (const auto& key : canvas_->view_list()) m_listBox_import_face->Append(wx_text(key));
     if (!canvas_->view_list().empty()) m_panel7->Enable();
 }
 
@@ -221,9 +206,7 @@ void FaceMatchFrame::select_face(wxCommandEvent& event) {
         const std::string name = key + "-" + std::to_string(select_count_);
         auto item = std::make_shared<PerInfo>(name, name, false);
         item->set_tex_path(path);
-        const wxSize page = m_panel_face->GetSize();
-        view_work_->start(item,
-                          wxSize(std::max(page.GetWidth(), 1), std::max(page.GetHeight(), 1)));
+        view_work_->start(item, measured_view(m_panel_face));
         m_notebook_info->SetSelection(2);
         canvas_->set_target_face(path);
     });
@@ -252,9 +235,10 @@ void FaceMatchFrame::on_erase(wxEraseEvent&) {
 void FaceMatchFrame::export_(wxCommandEvent&) {
     guarded("export", [&] {
         wxArrayString choices;
-        choices.Add(wx("仅导出当前表情组合"));
-        choices.Add(wx("导出全部相同尺寸表情组合"));
-        wxSingleChoiceDialog dialog(this, wx("选择导出类型"), wx("选择导出类型"), choices);
+        choices.Add(wx_text("仅导出当前表情组合"));
+        choices.Add(wx_text("导出全部相同尺寸表情组合"));
+        wxSingleChoiceDialog dialog(this, wx_text("选择导出类型"), wx_text("选择导出类型"),
+                                    choices);
         dialog.SetSelection(0);
         if (dialog.ShowModal() != wxID_OK) return;
         const int choice = dialog.GetSelection();
@@ -268,9 +252,9 @@ void FaceMatchFrame::save_current() {
     const std::string base = target_->cn_name + "-" + std::to_string(select_index_);
     ChooserRequest request;
     request.parent = this;
-    request.message = wx("导出" + base + "表情组合");
+    request.message = wx_text("导出" + base + "表情组合");
     request.default_dir = wxS("./");
-    request.default_name = wx(files::safe_component(base + ".png"));
+    request.default_name = wx_text(files::safe_component(base + ".png"));
     request.wildcard = wxS("*.png");
     request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     const std::optional<wxString> picked = desktop_.choose_save_file(request);
@@ -279,8 +263,7 @@ void FaceMatchFrame::save_current() {
     try {
         canvas_->save_current(files::from_utf8(path));
     } catch (const std::exception& e) {
-        wxMessageBox(wx("无法写入 " + path + "\n\n" + e.what()), wx("错误"), wxOK | wxICON_ERROR,
-                     this);
+        error_box(this, "无法写入 " + path + "\n\n" + e.what());
     }
 }
 
@@ -289,7 +272,7 @@ void FaceMatchFrame::export_all() {
     if (!canvas_->exporting()) {
         ChooserRequest request;
         request.parent = this;
-        request.message = wx("导出文件夹");
+        request.message = wx_text("导出文件夹");
         request.default_dir = wxS("./");
         request.style = wxDD_NEW_DIR_BUTTON | wxDD_CHANGE_DIR | wxDD_DEFAULT_STYLE;
         const std::optional<wxString> folder = desktop_.choose_folder(request);

@@ -143,8 +143,7 @@ void LocationUpdate::load_file(wxCommandEvent&) {
             table = json::read_file(files::from_utf8(file));
             if (auto fault = loaded_table_fault(table)) throw ValueError(file + " 的" + *fault);
         } catch (const std::exception& e) {
-            wxMessageBox(wx_text(std::string("没有加载任何数据：") + e.what()), wx_text("错误"),
-                         wxOK | wxICON_ERROR, this);
+            error_box(this, std::string("没有加载任何数据：") + e.what());
             return;
         }
         load_data_ = std::move(table);
@@ -170,8 +169,7 @@ void LocationUpdate::update(const json::Json& data) {
         json::write_compact(file, names_.to_json());
     } catch (const std::exception& e) {
         // The table already holds the merge; the dialog stays open so the user can try again.
-        wxMessageBox(wx_text("无法写入 " + files::to_utf8(file) + "\n\n" + e.what()),
-                     wx_text("错误"), wxOK | wxICON_ERROR, this);
+        error_box(this, "无法写入 " + files::to_utf8(file) + "\n\n" + e.what());
         return;
     }
     wxMessageBox(wx_text("完成!"), wx_text("信息"), wxOK | wxICON_INFORMATION, this);

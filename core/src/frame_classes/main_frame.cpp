@@ -5,7 +5,6 @@
 
 #include <wx/icon.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include "frame_classes/app.h"
 #include "frame_classes/setting_frame.h"
@@ -33,10 +32,7 @@ MainFrame* MainFrame::create(wxWindow* parent, const fs::path& work_path, Deskto
         data = load_start_data(work_path);
     } catch (const DataFileError& e) {
         std::cerr << "Kestrune: cannot start: " << e.what() << std::endl;
-        const wxString message = wxString::FromUTF8("无法读取数据文件：") +
-                                 wxString::FromUTF8(files::to_utf8(e.file())) + wxS("\n\n") +
-                                 wxString::FromUTF8(e.reason());
-        wxMessageBox(message, wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, parent);
+        error_box(parent, "无法读取数据文件：" + files::to_utf8(e.file()) + "\n\n" + e.reason());
         return nullptr;
     }
     for (const auto& warning : data.warnings)

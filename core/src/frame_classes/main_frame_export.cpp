@@ -139,8 +139,8 @@ void MainFrame::copy_file() {
             if (fs::is_regular_file(files::from_utf8(item->tex_path()), ignored)) {
                 item->add_save(files::to_utf8(destination));
                 try {
-                    files::write_atomic(files::from_utf8(item->save_path()),
-                                        files::read_file(files::from_utf8(item->tex_path())));
+                    files::copy_atomic(files::from_utf8(item->tex_path()),
+                                       files::from_utf8(item->save_path()));
                 } catch (const Error& e) {
                     ++failed;
                     std::cerr << "Kestrune: copy of " << item->name << ": " << e.what()

@@ -1,6 +1,5 @@
 // The main window's tree selection and the button "选择对应文件".
 #include <wx/choicdlg.h>
-#include <wx/msgdlg.h>
 
 #include "frame_classes/main_frame.h"
 
@@ -81,8 +80,7 @@ void MainFrame::dispatch_action(int action, const std::shared_ptr<PerInfo>& item
 void MainFrame::choice_file(wxCommandEvent&) {
     guarded("choice_file", [this] {
         if (!change_path(is_single_, type_is_, name_, index_)) {
-            wxMessageBox(wxString::FromUTF8("无数据！"), wxString::FromUTF8("错误"),
-                         wxOK | wxICON_ERROR, this);
+            error_box(this, "无数据！");
             return;
         }
         QuickRestore(name_, this).run();

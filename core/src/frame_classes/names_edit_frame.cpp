@@ -92,7 +92,7 @@ void NamesEditFrame::add_item(wxCommandEvent&) {
         const std::string key = m_textCtrl_new_key->GetValue().utf8_string();
         const std::string value = m_textCtrl_new_value->GetValue().utf8_string();
         if (key.empty() || value.empty()) {
-            wxMessageBox(wx_text("键或值不能为空白！"), wx_text("错误"), wxOK | wxICON_ERROR, this);
+            error_box(this, "键或值不能为空白！");
             return;
         }
         if (rows_.count(key) != 0) {
@@ -167,8 +167,7 @@ bool NamesEditFrame::save() {
         json::write_indented(file, edit_group_.to_json());
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
-        wxMessageBox(wx_text("无法保存本地化资源：" + files::to_utf8(file) + "\n" + e.what()),
-                     wx_text("错误"), wxOK | wxICON_ERROR, this);
+        error_box(this, "无法保存本地化资源：" + files::to_utf8(file) + "\n" + e.what());
         return false;
     }
     names_ = edit_group_;

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <utility>
 
-#include <wx/msgdlg.h>
 
 #include "frame_classes/bitmap_util.h"
+#include "frame_classes/gui_bridge.h"
 #include "frame_classes/location_update.h"
 #include "frame_classes/names_edit_frame.h"
 #include "platform/files.h"
@@ -93,8 +93,7 @@ bool Setting::save_info() {
         json::write_indented(file, setting_);
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
-        wxMessageBox(wxString::FromUTF8("无法保存设置：" + files::to_utf8(file) + "\n" + e.what()),
-                     wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, this);
+        error_box(this, "无法保存设置：" + files::to_utf8(file) + "\n" + e.what());
         return false;
     }
     return true;

@@ -113,6 +113,10 @@ void write_atomic(const fs::path& target, std::string_view text) {
     temp.release();
 }
 
+void copy_atomic(const fs::path& from, const fs::path& target) {
+    write_atomic(target, std::string_view(read_file(from)));
+}
+
 bool is_temporary_name(std::string_view name) {
     const std::size_t tail = 1 + temp_random_digits + temp_suffix.size();
     if (name.size() <= tail || name.front() != '.' || !name.ends_with(temp_suffix)) return false;

@@ -26,6 +26,9 @@ std::string read_file(const fs::path& path);
 void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes);
 void write_atomic(const fs::path& target, std::string_view text);
 
+// Copies a file's bytes to `target` through write_atomic; IoError naming the path that failed.
+void copy_atomic(const fs::path& from, const fs::path& target);
+
 // The temporary file write_atomic writes before renaming it over `target`: a new name beside it
 // on every call, ".<target name>.<16 hex digits>.kestrune-tmp", hidden, and with a stem
 // (".hero.png.<digits>") that is not the target's nor that of any other export's target short

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 namespace kestrune {
 
@@ -24,16 +25,6 @@ void global_init() {
     static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK)
         throw IoError(std::string("无法初始化网络库：") + curl_easy_strerror(code));
-}
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
 }
 
 bool is_scheme_char(char c) {

@@ -78,7 +78,6 @@ bool is_char_start(std::string_view s, std::size_t pos) {
 
 struct Regex::Compiled {
     std::string pattern;
-    Options options;
     // PCRE2 10.42 drops to the interpreter when PCRE2_ANCHORED is given at match time, so the
     // anchored form is compiled separately to keep match() on the JIT path.
     CodePtr floating;
@@ -150,16 +149,11 @@ Regex::Regex(std::string pattern, Options options) {
     pcre2_pattern_info(compiled->floating.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
     compiled->pairs = captures + 1;
     compiled->pattern = std::move(pattern);
-    compiled->options = options;
     code_ = std::move(compiled);
 }
 
 const std::string& Regex::pattern() const {
     return code_->pattern;
-}
-
-const Options& Regex::options() const {
-    return code_->options;
 }
 
 std::size_t Regex::group_count() const {

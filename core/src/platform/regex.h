@@ -40,7 +40,6 @@ class Regex {
     explicit Regex(std::string pattern, Options options = {});
 
     const std::string& pattern() const;
-    const Options& options() const;
     // Number of capturing groups, not counting the whole match.
     std::size_t group_count() const;
 

@@ -1,4 +1,5 @@
-// UTF-8 validation, written to the strictness of RFC 3629 (the same rules PCRE2 enforces).
+// UTF-8 validation, written to the strictness of RFC 3629 (the same rules PCRE2 enforces), and
+// ASCII case folding.
 #include "platform/text.h"
 
 #include <cstddef>
@@ -58,6 +59,14 @@ bool is_valid_utf8(std::string_view text) {
         i += len;
     }
     return true;
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 }  // namespace kestrune

@@ -250,11 +250,7 @@ void ImageWork::restore_tool_one(const fs::path& mesh_path, const fs::path& tex_
 }
 
 void ImageWork::check_image_target(const fs::path& target) {
-    std::string ext = files::split_ext(files::to_utf8(target.filename())).ext;
-    // ASCII only: std::tolower would follow the locale the GUI sets.
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string ext = lower_ascii(files::split_ext(files::to_utf8(target.filename())).ext);
     if (ext != ".png") {
         throw ValueError("cannot write " + path_text(target) + ": unknown image extension \"" +
                          ext + "\" (only .png is written)");

@@ -2,11 +2,11 @@
 #include "structs_classes/per_work_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace kestrune {
 
@@ -24,12 +24,6 @@ const rx::Regex& numbered_mesh() {
 const rx::Regex& number_suffix() {
     static const rx::Regex re(R"(\s#\d+(\[alpha\])?$)");
     return re;
-}
-
-std::string ascii_lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 bool ends_with(const std::string& text, std::string_view tail) {
@@ -72,8 +66,8 @@ void PerWorkList::file_path(const std::string& path, const std::optional<std::st
         candidates.push_back(path);
 
     const std::string current = texture ? item->tex_path() : item->mesh_path();
-    const std::string folder = ascii_lower(files::to_utf8(file.parent_path()));
-    if (ascii_lower(current) == "empty" || ends_with(folder, texture ? "texture2d" : "mesh") ||
+    const std::string folder = lower_ascii(files::to_utf8(file.parent_path()));
+    if (lower_ascii(current) == "empty" || ends_with(folder, texture ? "texture2d" : "mesh") ||
         !numbered_copy) {
         if (texture)
             item->set_tex_path(path);

@@ -13,6 +13,7 @@
 #include "platform/guard.h"
 #include "platform/numbers.h"
 #include "platform/regex.h"
+#include "platform/text.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/static_data.h"
 #include "thread_classes/extract_thread_ahead.h"
@@ -25,13 +26,6 @@ const json::Json& setting_at(const json::Json& setting, std::string_view key) {
     const auto it = setting.find(std::string(key));
     if (it == setting.end()) throw KeyError(std::string(key));
     return *it;
-}
-
-std::string lower_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 std::string character_folder(const PerInfo& item, bool use_cn, const NamesTable& names) {
@@ -58,12 +52,6 @@ void make_folder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(files::from_utf8(folder), error);
     if (error) throw IoError("cannot create the folder " + folder + ": " + error.message());
-}
-
-// Through a temporary file beside the target, like every other write.
-void copy_texture(const std::string& from, const std::string& to) {
-    const std::string bytes = files::read_file(files::from_utf8(from));
-    files::write_atomic(files::from_utf8(to), std::string_view(bytes));
 }
 
 int percent(std::size_t done, std::size_t total) {
@@ -344,7 +332,7 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
     try {
         if (!folder_error.empty()) throw IoError(folder_error);
         item.add_save(folder);
-        copy_texture(item.tex_path(), item.save_path());
+        files::copy_atomic(files::from_utf8(item.tex_path()), files::from_utf8(item.save_path()));
     } catch (const std::exception& e) {
         note_failure(item, "copy", e.what());
         return item.cn_name + ":拷贝失败（" + e.what() + "）";
