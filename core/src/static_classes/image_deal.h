@@ -135,6 +135,9 @@ class ImageWork {
     // failures prefixed "math"); every other failure reaches the caller.
     static RestoreOutcome restore_tool(const PerInfo& now_info,
                                        PngCompression mode = PngCompression::small);
+    // The item's painting, not written anywhere; a forced-ready item that is not really ready
+    // gives its texture, as in restore_tool.
+    static Image restore_item(const PerInfo& now_info);
     // restore_tool in its two steps, for a batch worker that restores several items at once
     // and writes them in list order. The first only reads the item's files and never throws;
     // the second writes to the item's save_path and reports as restore_tool does.

@@ -15,13 +15,17 @@ RestoreOutcome ImageWork::restore_tool(const PerInfo& now_info, PngCompression m
     return save_encoded(now_info, restore_encoded(now_info, mode));
 }
 
+Image ImageWork::restore_item(const PerInfo& now_info) {
+    const bool forced = !now_info.get_is_able_work() && now_info.must_able();
+    return velmora_paint_restore(files::from_utf8(now_info.mesh_path()),
+                                 files::from_utf8(now_info.tex_path()), forced);
+}
+
 EncodedPainting ImageWork::restore_encoded(const PerInfo& now_info, PngCompression mode) {
     EncodedPainting out;
     Image painting;
     try {
-        const bool forced = !now_info.get_is_able_work() && now_info.must_able();
-        painting = velmora_paint_restore(files::from_utf8(now_info.mesh_path()),
-                                         files::from_utf8(now_info.tex_path()), forced);
+        painting = restore_item(now_info);
     } catch (...) {
         out.restore_error = std::current_exception();
         return out;

@@ -18,10 +18,7 @@ std::string CanvasSize::to_string() const {
 namespace {
 
 Image restore_painting(const PerInfo& item) {
-    // An item that is only forced ready has no usable mesh: its texture serves as the painting.
-    const bool must_able = !item.get_is_able_work() && item.must_able();
-    Image painting = ImageWork::velmora_paint_restore(files::from_utf8(item.mesh_path()),
-                                                      files::from_utf8(item.tex_path()), must_able);
+    Image painting = ImageWork::restore_item(item);
     if (painting.format() != PixelFormat::RGBA) painting = painting.to_rgba();
     return painting;
 }
@@ -79,14 +76,21 @@ void FaceCanvas::paste_face(Image& target, const Image& face, int x, int y) {
     }
 }
 
-void FaceCanvas::paste_target_face() {
-    bg_paint_ = Image(bg_size_.width, bg_size_.height, PixelFormat::RGBA);
-    bg_paint_.paste(*target_img_, target_paint_x_, target_paint_y_);
-    if (is_alpha_paste_) {
-        paste_face(bg_paint_, target_face_, pos_x_, pos_y_);
+Image FaceCanvas::compose(int width, int height, const Image* painting, int paint_x, int paint_y,
+                          const Image& face, int x, int y, bool blend) {
+    Image canvas(width, height, PixelFormat::RGBA);
+    if (painting) canvas.paste(*painting, paint_x, paint_y);
+    if (blend) {
+        paste_face(canvas, face, x, y);
     } else {
-        bg_paint_.paste(target_face_, pos_x_, pos_y_);
+        canvas.paste(face, x, y);
     }
+    return canvas;
+}
+
+void FaceCanvas::paste_target_face() {
+    bg_paint_ = compose(bg_size_.width, bg_size_.height, target_img_.get(), target_paint_x_,
+                        target_paint_y_, target_face_, pos_x_, pos_y_, is_alpha_paste_);
 }
 
 void FaceCanvas::paint_move(int x, int y) {

@@ -47,6 +47,12 @@ class FaceCanvas {
     // max(Af, Ab). A face of another format is read as RGBA (opaque where it has no alpha).
     static void paste_face(Image& target, const Image& face, int x, int y);
 
+    // A transparent RGBA canvas of width x height with the painting (when there is one) at
+    // (paint_x, paint_y) and the face at (x, y) on it: blended with paste_face when `blend`,
+    // pasted plainly otherwise.
+    static Image compose(int width, int height, const Image* painting, int paint_x, int paint_y,
+                         const Image& face, int x, int y, bool blend);
+
     // Composes bg_paint afresh: transparent canvas, painting, face.
     void paste_target_face();
     // Crops the view at (x, y) out of the canvas and hands it to the view output.

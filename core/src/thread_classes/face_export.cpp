@@ -14,14 +14,8 @@ namespace {
 
 // The painting with one face on it, as the canvas composes it.
 Image compose(const FaceExportJob& job, const Image& face) {
-    Image canvas(job.canvas_width, job.canvas_height, PixelFormat::RGBA);
-    if (job.painting) canvas.paste(*job.painting, job.paint_x, job.paint_y);
-    if (job.alpha_paste) {
-        FaceCanvas::paste_face(canvas, face, job.pos_x, job.pos_y);
-    } else {
-        canvas.paste(face, job.pos_x, job.pos_y);
-    }
-    return canvas;
+    return FaceCanvas::compose(job.canvas_width, job.canvas_height, job.painting.get(), job.paint_x,
+                               job.paint_y, face, job.pos_x, job.pos_y, job.alpha_paste);
 }
 
 std::string finish_text(std::size_t failures) {
