@@ -124,9 +124,7 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     for (const auto& path : imported.unreadable)
         err << "kestrune-cli: cannot read \"" << path << "\"\n";
 
-    fs::path destination = files::from_utf8(request.out_dir);
-    if (setting.at(std::string(data.sk_make_new_dir())).get<bool>())
-        destination /= files::from_utf8("Velmora-导出");
+    const fs::path destination = output_folder(files::from_utf8(request.out_dir), setting);
     std::error_code error;
     fs::create_directories(destination, error);
     const std::string folder = files::to_utf8(destination);

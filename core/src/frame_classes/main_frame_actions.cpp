@@ -100,11 +100,9 @@ void MainFrame::split_target_only(const std::shared_ptr<PerInfo>& item) {
         {this, wxString::FromUTF8("选择保存文件夹"), wxString::FromUTF8(files::to_utf8(work_path_)),
          wxEmptyString, wxEmptyString, wxDD_NEW_DIR_BUTTON | wxDD_DIR_MUST_EXIST});
     if (!chosen) return;
-    fs::path destination = files::from_utf8(chosen->utf8_string());
-    if (setting_info_.at(std::string(data_.sk_make_new_dir())).get<bool>()) {
-        destination /= files::from_utf8("Velmora-导出");
-        fs::create_directories(destination);
-    }
+    const fs::path chosen_folder = files::from_utf8(chosen->utf8_string());
+    const fs::path destination = output_folder(chosen_folder, setting_info_);
+    if (destination != chosen_folder) fs::create_directories(destination);
     ImageWork::split_only_one(*item, destination);
     set_status(item->cn_name + "切割已完成，保存于" + files::to_utf8(destination));
 }

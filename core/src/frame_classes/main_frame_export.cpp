@@ -78,8 +78,7 @@ void MainFrame::work(wxCommandEvent&) {
 }
 
 void MainFrame::export_all(const std::string& path, const PerWorkList& for_work) {
-    fs::path destination = files::from_utf8(path);
-    if (setting_flag(data_.sk_make_new_dir())) destination /= files::from_utf8("Velmora-导出");
+    const fs::path destination = output_folder(files::from_utf8(path), setting_info_);
     fs::create_directories(destination);
     // Temporary files left by an export that was killed are not paintings.
     files::remove_stale_temporaries(destination);

@@ -96,6 +96,13 @@ std::string copy_folder(const json::Json& setting) {
     return group == data.feg_by_is_able() ? "拷贝" : "";
 }
 
+std::filesystem::path output_folder(const std::filesystem::path& chosen,
+                                    const json::Json& setting) {
+    const GlobalData data;
+    if (!setting_at(setting, data.sk_make_new_dir()).get<bool>()) return chosen;
+    return chosen / files::from_utf8("Velmora-导出");
+}
+
 PngCompression png_compression_setting(const json::Json& setting) {
     const auto it = setting.find(std::string(sk_png_compression));
     if (it == setting.end() || !it->is_string()) return PngCompression::small;

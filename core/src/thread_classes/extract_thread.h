@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ std::string type_folder(const std::string& name);
 
 // The subfolder of the output folder that copied textures go into; empty for the folder itself.
 std::string copy_folder(const json::Json& setting);
+
+// The folder that exports into the folder the user chose write to: that folder, or its
+// subfolder "Velmora-导出" when the "make_new_dir" setting is on. Makes nothing.
+std::filesystem::path output_folder(const std::filesystem::path& chosen, const json::Json& setting);
 
 // The settings key that chooses how hard exported paintings are compressed: "small" or "fast".
 inline constexpr std::string_view sk_png_compression = "png_compression";
