@@ -45,8 +45,6 @@ class MainFrame : public design::MainFrame {
     const json::Json& setting_info() const { return setting_info_; }
     const std::filesystem::path& work_path() const { return work_path_; }
     wxTreeItemId root() const { return root_; }
-    bool enter_exit() const { return enter_exit_; }
-    Desktop& desktop() { return desktop_; }
 
     // ---- lists ------------------------------------------------------------------------------
 
@@ -67,7 +65,6 @@ class MainFrame : public design::MainFrame {
     void set_gauge(int value) { m_gauge_state->SetValue(value); }
     PreviewTarget& preview_target() { return *preview_; }
     wxSize preview_size() const { return m_scrolledWindow2->GetSize(); }
-    std::shared_ptr<PerInfo> select_data() const { return select_data_; }
 
     // ---- item actions -----------------------------------------------------------------------
 
@@ -92,7 +89,6 @@ class MainFrame : public design::MainFrame {
     void copy_file();
     void export_choice();
     RestoreThread* thread_main() const { return thread_main_; }
-    const std::string& save_path() const { return save_path_; }
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -128,7 +124,7 @@ class MainFrame : public design::MainFrame {
     // Rebuilds the view list from the filter position and search text in force, and shows it.
     void refresh_view();
     void show_list(PerWorkList& list);
-    void select_file_node(wxTreeItemId node);
+    void select_file_node(wxTreeItemId node, const PerWorkList::FindEach& found);
     void dispatch_action(int action, const std::shared_ptr<PerInfo>& item);
     bool setting_flag(std::string_view key) const;
     // Stops every batch worker but `keep` and waits for each to end.

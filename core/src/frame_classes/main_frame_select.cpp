@@ -20,8 +20,8 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
             start_preview(found.target);
             return;
         }
-        if (shown.find_in_each(to_node(node)).is_ok) {
-            select_file_node(node);
+        if (auto found = shown.find_in_each(to_node(node)); found.is_ok) {
+            select_file_node(node, found);
             return;
         }
         if (auto action = shown.find_action(to_node(node)); action.is_ok)
@@ -29,8 +29,7 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
     });
 }
 
-void MainFrame::select_file_node(wxTreeItemId node) {
-    const auto found = shown_list().find_in_each(to_node(node));
+void MainFrame::select_file_node(wxTreeItemId node, const PerWorkList::FindEach& found) {
     m_button_change->Enable();
     is_single_ = found.value_type;
     type_is_ = found.file_type;

@@ -131,27 +131,29 @@ void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<fs::path>&
     const fs::path canonical = fs::canonical(dir, error);
     if (!error && !visited.insert(canonical).second) return;
 
-    std::vector<fs::path> entries;
+    std::vector<fs::directory_entry> entries;
     try {
-        for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry);
     } catch (const fs::filesystem_error& e) {
         if (!unreadable)
             throw IoError("cannot list " + files::to_utf8(dir) + ": " + e.code().message());
         unreadable->push_back(files::to_utf8(dir));
         return;
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.path().filename() < b.path().filename();
+    });
 
     std::vector<fs::path> folders;
-    for (const auto& path : entries) {
-        const std::string name = files::to_utf8(path.filename());
+    for (const auto& entry : entries) {
+        const std::string name = files::to_utf8(entry.path().filename());
         if (!usable(name)) continue;
+        // The types the listing already read; links are followed, as by fs::is_regular_file.
         std::error_code ignored;
-        if (fs::is_regular_file(path, ignored)) {
-            if (!skip.matches(name)) out.push_back(files::to_utf8(path));
-        } else if (fs::is_directory(path, ignored)) {
-            folders.push_back(path);
+        if (entry.is_regular_file(ignored)) {
+            if (!skip.matches(name)) out.push_back(files::to_utf8(entry.path()));
+        } else if (entry.is_directory(ignored)) {
+            folders.push_back(entry.path());
         }
     }
     for (const auto& folder : folders) list_folder(folder, skip, visited, out, unreadable);

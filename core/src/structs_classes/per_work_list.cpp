@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -24,11 +25,6 @@ const rx::Regex& numbered_mesh() {
 const rx::Regex& number_suffix() {
     static const rx::Regex re(R"(\s#\d+(\[alpha\])?$)");
     return re;
-}
-
-bool ends_with(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -67,7 +63,7 @@ void PerWorkList::file_path(const std::string& path, const std::optional<std::st
 
     const std::string current = texture ? item->tex_path() : item->mesh_path();
     const std::string folder = lower_ascii(files::to_utf8(file.parent_path()));
-    if (lower_ascii(current) == "empty" || ends_with(folder, texture ? "texture2d" : "mesh") ||
+    if (lower_ascii(current) == "empty" || folder.ends_with(texture ? "texture2d" : "mesh") ||
         !numbered_copy) {
         if (texture)
             item->set_tex_path(path);
@@ -188,15 +184,13 @@ std::vector<std::pair<std::size_t, std::string>> PerWorkList::build_filter() con
 }
 
 PerWorkList PerWorkList::build_skip(const std::vector<std::string>& paths) const {
-    std::vector<std::string> stems;
+    std::unordered_set<std::string> stems;
     for (const auto& path : paths)
-        stems.push_back(files::split_ext(files::to_utf8(files::from_utf8(path).filename())).stem);
+        stems.insert(files::split_ext(files::to_utf8(files::from_utf8(path).filename())).stem);
     // Exports are named through export_stem, so compare with what an export of each name wrote.
     return view([&](const PerInfo& item) {
-        return std::find(stems.begin(), stems.end(), PerInfo::export_stem(item.name)) !=
-                   stems.end() ||
-               std::find(stems.begin(), stems.end(), PerInfo::export_stem(item.cn_name)) !=
-                   stems.end();
+        return stems.contains(PerInfo::export_stem(item.name)) ||
+               stems.contains(PerInfo::export_stem(item.cn_name));
     });
 }
 

@@ -39,8 +39,6 @@ class RestoreAhead {
     // taking i lets the positions up to i + jobs - 1 start.
     Done take(std::size_t i);
 
-    std::size_t threads() const { return helpers_.size(); }
-
   private:
     void help();  // a helper thread's body
     // Never throws: an item that cannot even be fetched comes back null, and the caller, which
