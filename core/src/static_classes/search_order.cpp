@@ -20,14 +20,18 @@ std::size_t sequence_length(unsigned char lead) {
     return 1;
 }
 
+// One character (one UTF-8 sequence) as a pattern that matches it literally.
+std::string escaped(std::string_view character) {
+    std::string out;
+    if (character.size() == 1 && special.find(character[0]) != std::string_view::npos) out += '\\';
+    out += character;
+    return out;
+}
+
 }  // namespace
 
 std::string SearchOrder::pattern_builder(std::string pattern, std::string_view character) {
-    pattern += ".*";
-    if (character.size() == 1 && special.find(character[0]) != std::string_view::npos)
-        pattern += '\\';
-    pattern += character;
-    return pattern;
+    return pattern + ".*" + escaped(character);
 }
 
 std::vector<std::size_t> SearchOrder::find(std::string_view text,
@@ -41,7 +45,7 @@ std::vector<std::size_t> SearchOrder::find(std::string_view text,
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n =
             std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
-        pattern += "(?>" + pattern_builder("", text.substr(i, n)).insert(2, "?") + ")";
+        pattern += "(?>.*?" + escaped(text.substr(i, n)) + ")";
         i += n;
     }
     pattern += ".*$";

@@ -21,6 +21,15 @@ inline const std::string& value_text(const std::string& v) {
     return v;
 }
 
+// A position in a list of `size` entries, counted from the end when negative (-1 is the last);
+// IndexError "list index out of range" outside the list.
+inline std::size_t checked_list_position(std::ptrdiff_t p, std::size_t size) {
+    const auto n = static_cast<std::ptrdiff_t>(size);
+    const std::ptrdiff_t q = p < 0 ? p + n : p;
+    if (q < 0 || q >= n) throw IndexError("list index out of range");
+    return static_cast<std::size_t>(q);
+}
+
 // A named element with a value.
 template <class V>
 class BasicInfo {
@@ -200,9 +209,10 @@ class BasicInfoList {
     }
 
   protected:
-    template <class Keep>
-    static BasicInfoList filtered(const BasicInfoList& from, Keep keep) {
-        BasicInfoList out;
+    // The elements of `from` that `keep` keeps, in order, in a new container of type Out.
+    template <class Out = BasicInfoList, class Keep>
+    static Out filtered(const BasicInfoList& from, Keep keep) {
+        Out out;
         for (const auto& key : from.key_list_) {
             const Ptr& e = from.info_dict_.at(key);
             if (keep(e)) out.store(key, e);
@@ -211,10 +221,7 @@ class BasicInfoList {
     }
 
     std::size_t checked_position(std::ptrdiff_t p) const {
-        const auto n = static_cast<std::ptrdiff_t>(key_list_.size());
-        const std::ptrdiff_t q = p < 0 ? p + n : p;
-        if (q < 0 || q >= n) throw IndexError("list index out of range");
-        return static_cast<std::size_t>(q);
+        return checked_list_position(p, key_list_.size());
     }
 
     const std::string& current_key() const { return key_list_[index_]; }

@@ -122,20 +122,13 @@ void PerInfo::set_single_path(const std::string& path) {
 
 // ---- candidate files ---------------------------------------------------------------------------
 
-std::size_t PerInfo::checked_index(std::ptrdiff_t index, std::size_t size) {
-    const auto n = static_cast<std::ptrdiff_t>(size);
-    const std::ptrdiff_t i = index < 0 ? index + n : index;
-    if (i < 0 || i >= n) throw IndexError("list index out of range");
-    return static_cast<std::size_t>(i);
-}
-
 std::pair<NodeId, std::string> PerInfo::set_tex(std::ptrdiff_t index) {
-    set_tex_path(more_tex[checked_index(index, more_tex.size())]);
+    set_tex_path(more_tex[checked_list_position(index, more_tex.size())]);
     return {tex_id, "Texture文件路径：" + tex_path()};
 }
 
 std::pair<NodeId, std::string> PerInfo::set_mesh(std::ptrdiff_t index) {
-    set_mesh_path(more_mesh[checked_index(index, more_mesh.size())]);
+    set_mesh_path(more_mesh[checked_list_position(index, more_mesh.size())]);
     return {mesh_id, "Mesh文件路径：" + mesh_path()};
 }
 
@@ -211,9 +204,9 @@ std::pair<bool, std::shared_ptr<PerInfo>> PerInfo::build_sub(bool value_type, bo
         else
             sub->set_mesh_path(mesh_path());
     } else if (texture) {
-        sub->set_tex_path(more_tex[checked_index(index, more_tex.size())]);
+        sub->set_tex_path(more_tex[checked_list_position(index, more_tex.size())]);
     } else {
-        sub->set_mesh_path(more_mesh[checked_index(index, more_mesh.size())]);
+        sub->set_mesh_path(more_mesh[checked_list_position(index, more_mesh.size())]);
     }
     return {names_regular_file(sub->tex_path()), sub};
 }

@@ -103,7 +103,6 @@ class PerInfo : public BasicInfo<std::string> {
 
   private:
     void update_readiness_locked();
-    static std::size_t checked_index(std::ptrdiff_t index, std::size_t size);
 
     mutable std::mutex mutex_;
     std::string tex_path_ = empty_path;

@@ -139,18 +139,12 @@ PerWorkList::FindAction PerWorkList::find_action(NodeId id) const {
 
 template <class Keep>
 PerWorkList PerWorkList::view(Keep keep) const {
-    PerWorkList out;
-    for (const auto& key : key_list_) {
-        const auto& item = info_dict_.at(key);
-        if (keep(*item)) out.store(key, item);
-    }
-    return out;
+    return filtered<PerWorkList>(*this, [&](const Item& item) { return keep(*item); });
 }
 
 PerWorkList PerWorkList::remove(const std::vector<Item>& items) const {
-    return view([&](const PerInfo& item) {
-        return std::none_of(items.begin(), items.end(),
-                            [&](const Item& other) { return other.get() == &item; });
+    return filtered<PerWorkList>(*this, [&](const Item& item) {
+        return std::find(items.begin(), items.end(), item) == items.end();
     });
 }
 
