@@ -6,49 +6,13 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace kestrune::json {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one code point at s[i] and moves i past it. An ill-formed sequence gives U+FFFD for
-// its longest valid-looking start (at least one byte), so one bad byte never swallows the
-// good text after it.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i++]);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t cp = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the next byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        if (lead == 0xE0) lo = 0xA0;  // overlong
-        if (lead == 0xED) hi = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        if (lead == 0xF0) lo = 0x90;  // overlong
-        if (lead == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-    } else {
-        return kReplacement;
-    }
-    for (int k = 1; k < length; ++k) {
-        if (i >= s.size()) return kReplacement;
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < lo || b > hi) return kReplacement;
-        cp = (cp << 6) | (b & 0x3F);
-        lo = 0x80;
-        hi = 0xBF;
-        ++i;
-    }
-    return cp;
-}
 
 class Writer {
   public:
@@ -127,7 +91,7 @@ class Writer {
     void write_string(std::string_view s) {
         out_ += '"';
         for (std::size_t i = 0; i < s.size();) {
-            const char32_t cp = next_code_point(s, i);
+            const char32_t cp = decode_utf8(s, i).value_or(kReplacement);
             switch (cp) {
                 case U'"':
                     out_ += "\\\"";

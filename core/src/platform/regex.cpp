@@ -62,14 +62,6 @@ pcre2_match_data* thread_match_data(uint32_t pairs) {
     return holder.data;
 }
 
-// Length of the UTF-8 character whose lead byte is `b` (the subject is known to be valid).
-std::size_t char_length(unsigned char b) {
-    if (b < 0x80) return 1;
-    if (b < 0xE0) return 2;
-    if (b < 0xF0) return 3;
-    return 4;
-}
-
 bool is_char_start(std::string_view s, std::size_t pos) {
     return pos == s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80;
 }
@@ -186,7 +178,7 @@ std::vector<Match> Regex::find_all(std::string_view subject) const {
         if (m->end > m->begin) {
             pos = m->end;
         } else if (m->end < subject.size()) {
-            pos = m->end + char_length(static_cast<unsigned char>(subject[m->end]));
+            pos = m->end + utf8_sequence_length(static_cast<unsigned char>(subject[m->end]));
         } else {
             pos = subject.size() + 1;
         }

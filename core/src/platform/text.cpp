@@ -1,64 +1,62 @@
-// UTF-8 validation, written to the strictness of RFC 3629 (the same rules PCRE2 enforces), and
-// ASCII case folding.
+// UTF-8 decoding and validation, written to the strictness of RFC 3629 (the same rules PCRE2
+// enforces), and ASCII case folding.
 #include "platform/text.h"
-
-#include <cstddef>
-#include <cstdint>
 
 namespace kestrune {
 
-namespace {
-
-bool is_continuation(std::uint8_t b) {
-    return (b & 0xC0) == 0x80;
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) return lead;
+    // The second byte's allowed range carries the overlong, surrogate and upper-limit checks,
+    // so later bytes only need to be continuation bytes.
+    int length = 0;
+    char32_t cp = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the next byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0) lo = 0xA0;  // overlong
+        if (lead == 0xED) hi = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0) lo = 0x90;  // overlong
+        if (lead == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+        return std::nullopt;  // continuation byte as lead, C0/C1 overlongs, F5..FF
+    }
+    for (int k = 1; k < length; ++k) {
+        if (i >= text.size()) return std::nullopt;
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < lo || b > hi) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3F);
+        lo = 0x80;
+        hi = 0xBF;
+        ++i;
+    }
+    return cp;
 }
 
-}  // namespace
-
 bool is_valid_utf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::size_t n = text.size();
     std::size_t i = 0;
-    while (i < n) {
-        const std::uint8_t b0 = p[i];
-        if (b0 < 0x80) {
-            ++i;
-            continue;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;  // the common case, kept cheap: mesh and atlas lines are ASCII
+        } else if (!decode_utf8(text, i)) {
+            return false;
         }
-        // The second byte's allowed range carries the overlong, surrogate and upper-limit
-        // checks, so later bytes only need to be continuation bytes.
-        std::size_t len = 0;
-        std::uint8_t lo = 0x80;
-        std::uint8_t hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-        } else if (b0 == 0xE0) {
-            len = 3;
-            lo = 0xA0;
-        } else if (b0 == 0xED) {
-            len = 3;
-            hi = 0x9F;
-        } else if (b0 >= 0xE1 && b0 <= 0xEF) {
-            len = 3;
-        } else if (b0 == 0xF0) {
-            len = 4;
-            lo = 0x90;
-        } else if (b0 == 0xF4) {
-            len = 4;
-            hi = 0x8F;
-        } else if (b0 >= 0xF1 && b0 <= 0xF3) {
-            len = 4;
-        } else {
-            return false;  // continuation byte as lead, C0/C1 overlongs, F5..FF
-        }
-        if (n - i < len) return false;
-        if (p[i + 1] < lo || p[i + 1] > hi) return false;
-        for (std::size_t k = 2; k < len; ++k) {
-            if (!is_continuation(p[i + k])) return false;
-        }
-        i += len;
     }
     return true;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
 }
 
 std::string lower_ascii(std::string_view text) {

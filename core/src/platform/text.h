@@ -2,6 +2,8 @@
 // engine, which must never see malformed text in UTF mode, and locale-free case folding.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,15 @@ namespace kestrune {
 // True when `text` is well-formed UTF-8: no stray continuation bytes, no truncated sequences,
 // no overlong forms, no UTF-16 surrogates and nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text);
+
+// Decodes the code point at text[i] (i < text.size()) and moves i past it. An ill-formed
+// sequence gives no value and moves i past its longest well-formed start (at least one byte),
+// so one bad byte never swallows the good text after it.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i);
+
+// Length of the sequence that a byte of well-formed UTF-8 starts: 1 for ASCII, 2 to 4 for a
+// lead byte (1 for a continuation byte).
+std::size_t utf8_sequence_length(unsigned char lead);
 
 // `text` with A-Z turned into a-z and every other byte kept; unlike std::tolower it does not
 // follow the locale.

@@ -12,14 +12,6 @@ namespace {
 
 constexpr std::string_view special = ".|+*?^$()][\\";
 
-// Length of the UTF-8 sequence that starts with this byte (1 for anything malformed).
-std::size_t sequence_length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 // One character (one UTF-8 sequence) as a pattern that matches it literally.
 std::string escaped(std::string_view character) {
     std::string out;
@@ -44,7 +36,7 @@ std::vector<std::size_t> SearchOrder::find(std::string_view text,
     std::string pattern = "^";
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t n =
-            std::min(sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
+            std::min(utf8_sequence_length(static_cast<unsigned char>(text[i])), text.size() - i);
         pattern += "(?>.*?" + escaped(text.substr(i, n)) + ")";
         i += n;
     }
