@@ -10,7 +10,10 @@ FUZZ_JOBS ?= 2
 SAN_DIR ?= build-san
 SAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all deps build run test bench format clean fuzz fuzz-build test-sanitize
+# `make install`: under PREFIX, staged under DESTDIR when it is set.
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run test bench format clean fuzz fuzz-build test-sanitize install package
 
 all: build
 
@@ -28,6 +31,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package (prefix /usr): $(BUILD_DIR)/kestrune_<version>-1_<arch>.deb.
+package: build
+	rm -f $(BUILD_DIR)/kestrune_*.deb
+	cd $(BUILD_DIR) && cpack -G DEB
+	@ls $(BUILD_DIR)/kestrune_*.deb
 
 bench: build
 	@if [ -x bench/run.sh ]; then bench/run.sh $(BUILD_DIR); else echo "no benchmarks yet"; fi

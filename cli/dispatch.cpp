@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "export_command.h"
 #include "face_command.h"
+#include "kestrune_version.h"
 #include "options.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -28,7 +29,7 @@ constexpr std::string_view usage_text =
     "                           [--skip-exist] [--copy-unable] [--new-dir]\n"
     "                           [--jobs N] [--compression small|fast]\n"
     "                           [--settings FILE] [--names FILE]\n"
-    "       kestrune-cli --help\n"
+    "       kestrune-cli --help | --version\n"
     "\n"
     "  restore  rebuild a painting from its mesh (.obj) and packed texture (.png)\n"
     "  atlas    cut every sprite of an atlas text out of the texture into OUTDIR,\n"
@@ -41,8 +42,10 @@ constexpr std::string_view usage_text =
     "           by its alpha, --min-size crops the canvas to the painting and the face.\n"
     "  export   import the INPUT files and folders as a drop on the window does, restore every\n"
     "           painting into OUTDIR (grouped by --group) and print OUTDIR when done.\n"
-    "           Settings and names come from core/assets/setting.json and names.json under the\n"
-    "           working directory when they exist, or from --settings and --names; the options\n"
+    "           Settings and names come from --settings and --names, else from the window's\n"
+    "           core/assets/setting.json and names.json when they exist (under the working\n"
+    "           directory when it holds core/assets, else under $XDG_DATA_HOME/kestrune, by\n"
+    "           default ~/.local/share/kestrune), else from the defaults; the options\n"
     "           override them. --cn names the files by their localised names, --skip-exist\n"
     "           leaves out paintings already in OUTDIR, --copy-unable copies the textures that\n"
     "           cannot be restored, --new-dir exports into OUTDIR/Velmora-导出. --jobs restores\n"
@@ -107,6 +110,10 @@ std::string one_line(std::string text) {
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << usage_text;
+        return exit_ok;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "kestrune-cli " << kestrune_version << "\n";
         return exit_ok;
     }
     try {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -11,6 +12,7 @@
 #include "static_classes/file_read.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
+#include "structs_classes/work_path.h"
 #include "terminal_reporter.h"
 #include "thread_classes/extract_thread.h"
 
@@ -49,10 +51,12 @@ PngCompression compression_value(const std::string& text) {
     return *mode;
 }
 
-json::Json read_settings(const ExportRequest& request, std::ostream& err) {
+json::Json read_settings(const ExportRequest& request, const std::optional<fs::path>& work_path,
+                         std::ostream& err) {
     fs::path file = files::from_utf8(request.settings_file);
     if (file.empty()) {
-        file = setting_file(fs::current_path());
+        if (!work_path) return default_settings();
+        file = setting_file(*work_path);
         if (!fs::exists(file)) return default_settings();
     }
     std::vector<std::string> warnings;
@@ -61,10 +65,11 @@ json::Json read_settings(const ExportRequest& request, std::ostream& err) {
     return setting;
 }
 
-NamesTable read_names(const ExportRequest& request) {
+NamesTable read_names(const ExportRequest& request, const std::optional<fs::path>& work_path) {
     fs::path file = files::from_utf8(request.names_file);
     if (file.empty()) {
-        file = names_file(fs::current_path());
+        if (!work_path) return {};
+        file = names_file(*work_path);
         if (!fs::exists(file)) return {};
     }
     return load_names(file);
@@ -108,8 +113,10 @@ ExportRequest parse_export(const std::vector<std::string>& args) {
 
 int run_export(const ExportRequest& request, std::ostream& out, std::ostream& err, bool terminal) {
     const GlobalData data;
-    json::Json setting = read_settings(request, err);
-    const NamesTable names = read_names(request);
+    // The window's data files when they exist; the user's folder is never made from here.
+    const std::optional<fs::path> work_path = existing_work_path(work_places(std::nullopt));
+    json::Json setting = read_settings(request, work_path, err);
+    const NamesTable names = read_names(request, work_path);
     if (request.group) setting[std::string(data.sk_output_group())] = *request.group;
     if (request.use_cn) setting[std::string(data.sk_use_cn_name())] = *request.use_cn;
     if (request.skip_exist) setting[std::string(data.sk_skip_exist())] = true;

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   fonts-wqy-microhei imagemagick
   clang libclang-rt-14-dev
+  lintian help2man libgtk-3-bin xdotool desktop-file-utils xdg-utils
 )
 
 missing=()

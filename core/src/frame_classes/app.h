@@ -3,27 +3,33 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include <wx/app.h>
 
 #include "frame_classes/desktop.h"
+#include "structs_classes/data_files.h"
 
 namespace kestrune {
 
 class KestruneApp : public wxApp {
   public:
-    // `exit_status` receives a non-zero status when the program cannot start.
-    KestruneApp(std::filesystem::path work_path, int* exit_status);
+    // `work_path` is the folder given on the command line, if any; `exit_status` receives a
+    // non-zero status when the program cannot start.
+    KestruneApp(std::optional<std::filesystem::path> work_path, int* exit_status);
 
     bool OnInit() override;
     bool OnExceptionInMainLoop() override;
     void OnUnhandledException() override;
 
   private:
-    std::filesystem::path work_path_;
+    std::optional<std::filesystem::path> work_path_;
     int* exit_status_;
     WxDesktop desktop_;
 };
+
+// Says on standard error and in a message box that a data file keeps the program from starting.
+void report_start_failure(wxWindow* parent, const DataFileError& failure);
 
 // Shows wx's stock labels (OK, Cancel, Apply, Save…) in Simplified Chinese.
 void use_chinese_stock_labels();

@@ -10,19 +10,25 @@
 #include "frame_classes/setting_frame.h"
 #include "platform/files.h"
 #include "static_classes/drop_import.h"
+#include "static_classes/start_command.h"
 #include "structs_classes/drop_order.h"
 
 namespace kestrune {
 
 namespace fs = std::filesystem;
 
-int MainFrame::run() {
+int MainFrame::run(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const StartCommand command = parse_start_command(args);
+    if (command.action != StartCommand::Action::start)
+        return answer_start_command(command, std::cout, std::cerr);
     int exit_status = 0;
-    wxApp::SetInstance(new KestruneApp(fs::absolute(fs::current_path()), &exit_status));
-    char name[] = "kestrune";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    const int loop_status = wxEntry(argc, argv);
+    wxApp::SetInstance(new KestruneApp(command.work_path, &exit_status));
+    // The toolkit sees only the program's name: its class name follows it.
+    char fallback_name[] = "kestrune";
+    char* wx_argv[] = {argc > 0 ? argv[0] : fallback_name, nullptr};
+    int wx_argc = 1;
+    const int loop_status = wxEntry(wx_argc, wx_argv);
     return exit_status != 0 ? exit_status : loop_status;
 }
 
@@ -31,8 +37,7 @@ MainFrame* MainFrame::create(wxWindow* parent, const fs::path& work_path, Deskto
     try {
         data = load_start_data(work_path);
     } catch (const DataFileError& e) {
-        std::cerr << "Kestrune: cannot start: " << e.what() << std::endl;
-        error_box(parent, "无法读取数据文件：" + files::to_utf8(e.file()) + "\n\n" + e.reason());
+        report_start_failure(parent, e);
         return nullptr;
     }
     for (const auto& warning : data.warnings)

@@ -26,8 +26,9 @@ namespace kestrune {
 
 class MainFrame : public design::MainFrame {
   public:
-    // Creates the application and the window, runs the event loop; returns the exit status.
-    static int run();
+    // Answers --help and --version, or finds the work path, creates the application and the
+    // window and runs the event loop; returns the exit status.
+    static int run(int argc, char** argv);
 
     // Reads the data files under `work_path` and builds the window. When a data file is
     // missing or broken, says so in a message box and on standard error and gives nullptr.
