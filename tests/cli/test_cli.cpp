@@ -96,7 +96,7 @@ TEST_F(CliTest, CommandLineMistakesShowTheUsage) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("kestrune-cli: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("usage: kestrune-cli restore"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Usage: kestrune-cli restore"), std::string::npos) << r.err;
     }
     EXPECT_EQ(listing(dir_),
               (std::vector<std::string>{"mesh.obj", "plain", "sprites.atlas", "tex.png"}));
@@ -106,7 +106,7 @@ TEST_F(CliTest, HelpGoesToStandardOutput) {
     for (const char* flag : {"--help", "-h"}) {
         const Outcome r = run({flag});
         EXPECT_EQ(r.status, 0);
-        EXPECT_NE(r.out.find("usage: kestrune-cli restore"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Usage: kestrune-cli restore"), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }
 }
