@@ -307,8 +307,8 @@ TEST_F(MainFrameExport, AFolderThatCannotBeOpenedIsNamed) {
     fs::create_directories(out);
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
     EXPECT_TRUE(pump_until([&] { return desktop_.opened_folders.size() == 1; }));
-    EXPECT_EQ(status(), "无法打开文件夹" + files::to_utf8(out) +
-                            "：xdg-open is not installed (package xdg-utils)");
+    EXPECT_EQ(status(), "无法打开文件夹：" + files::to_utf8(out) +
+                            "（xdg-open is not installed (package xdg-utils)）");
 }
 
 TEST_F(MainFrameExport, ADropShowsEveryItemAndClearsTheFilterAndSearch) {

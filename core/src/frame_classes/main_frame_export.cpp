@@ -157,7 +157,7 @@ void MainFrame::forget_ended_workers() {
 
 Desktop::OpenFailed MainFrame::folder_not_opened(const std::string& path) {
     return [frame = wxWeakRef<MainFrame>(this), path](const std::string& reason) {
-        if (frame) frame->set_status("无法打开文件夹" + path + "：" + reason);
+        if (frame) frame->set_status("无法打开文件夹：" + path + "（" + reason + "）");
     };
 }
 
