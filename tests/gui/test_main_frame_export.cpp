@@ -265,7 +265,9 @@ TEST_F(MainFrameExport, ASecondExportWaitsForTheFirstWithoutBlockingTheWindow) {
     FileLatch latch(export_ / "p0.png");
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
     RestoreThread* first = frame_->thread_main();
-    ASSERT_TRUE(pump_until([&] { return first->running(); }));
+    // Past its stop checks: the painting it announces is the one it writes whatever comes.
+    ASSERT_TRUE(pump_until([&] { return status() == "当前第1个！为：p0 类型-直接还原"; }))
+        << status();
 
     // Left by an export that was killed; only the new export, once the first has ended, clears
     // the folder, so that no file being written is taken for a stale one.
