@@ -9,7 +9,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "static_classes/drop_import.h"
-#include "static_classes/file_read.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/work_path.h"
@@ -136,17 +135,11 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     fs::create_directories(destination, error);
     const std::string folder = files::to_utf8(destination);
     if (error) throw IoError("cannot create the folder \"" + folder + "\": " + error.message());
-    // Temporary files left by an export that was killed are not paintings.
-    files::remove_stale_temporaries(destination);
-
     PerWorkList able = work.build_able();
-    if (setting.at(std::string(data.sk_skip_exist())).get<bool>()) {
-        const PerWorkList done = able.build_skip(FileFilter::all_file(folder));
-        if (done.size() > 0) {
-            err << "kestrune-cli: " << done.size() << " already in \"" << folder << "\", skipped\n";
-        }
-        able = able.remove(done.items());
-    }
+    const std::size_t skipped = prepare_output(
+        destination, able, setting.at(std::string(data.sk_skip_exist())).get<bool>());
+    if (skipped > 0)
+        err << "kestrune-cli: " << skipped << " already in \"" << folder << "\", skipped\n";
 
     TerminalReporter reporter(err, terminal, terminal ? stderr_columns() : 80);
     RestoreThread worker(1, "restore", able, work.build_unable(), reporter, setting, names, folder);

@@ -157,6 +157,61 @@ TEST_F(CliExport, EachGroupingWritesItsTree) {
     }
 }
 
+TEST_F(CliExport, NamesOfDotsAreWrittenAsDashesInEveryGrouping) {
+    // Localised names made only of dots: "." would name the folder itself and "..png" has no
+    // extension, so each dot becomes a dash, for files and group folders alike.
+    std::ofstream(root_ / "dots.json")
+        << R"({"abc": "....", "abc_2": ".", "hdnabc_1": ".....", "hdnabc_h": "..", "xyz": "..."})";
+    struct Case {
+        const char* group;
+        std::map<std::string, std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"none",
+         {{"-.png", "abc_2"}, {"--.png", "hdnabc_h"}, {"abc_h.png", "abc_h"}, {"---.png", "xyz"}}},
+        {"name",
+         {{"----/-.png", "abc_2"},
+          {"-----/--.png", "hdnabc_h"},
+          {"abc/abc_h.png", "abc_h"},
+          {"---.png", "xyz"}}},
+        {"type",
+         {{"皮肤/-.png", "abc_2"},
+          {"婚纱/--.png", "hdnabc_h"},
+          {"婚纱/abc_h.png", "abc_h"},
+          {"---.png", "xyz"}}},
+        {"able",
+         {{"还原/-.png", "abc_2"},
+          {"还原/--.png", "hdnabc_h"},
+          {"还原/abc_h.png", "abc_h"},
+          {"拷贝/---.png", "xyz"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        const fs::path out = root_ / (std::string("dots-") + c.group);
+        const Strings args{str(out), str(in()),       "--group", c.group,
+                           "--cn",   "--copy-unable", "--names", str(root_ / "dots.json")};
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("完成，共5\n"), std::string::npos) << r.err;
+        Strings expected;
+        for (const auto& [relative, source] : c.files) expected.push_back(relative);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(tree(out), expected);
+        expect_contents(out, c.files);
+
+        // The skip test knows the paintings by the names they were written under.
+        Strings again = args;
+        again.push_back("--skip-exist");
+        const auto skipped = run(again);
+        ASSERT_EQ(skipped.status, 0) << skipped.err;
+        EXPECT_NE(skipped.err.find("3 already"), std::string::npos) << skipped.err;
+        EXPECT_EQ(tree(out), expected);
+    }
+    // Nothing went beside the output folders.
+    for (const auto& entry : fs::directory_iterator(root_))
+        EXPECT_FALSE(entry.is_regular_file() && entry.path().extension() == ".png") << entry.path();
+}
+
 TEST_F(CliExport, SkipExistLeavesEarlierExports) {
     const fs::path out = root_ / "out";
     fs::create_directories(out);

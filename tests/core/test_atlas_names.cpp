@@ -23,7 +23,7 @@ TEST(AtlasNames, CleansAndKeepsEveryPiece) {
         {"the dialog's set", {"a/b\\c?d*e<f>g:h"}, {"a-b-c-d-e-f-g-h.png"}, 0},
         {"quote, bar and controls", {"a\"b|c\td\x7f"}, {"a-b-c-d-.png"}, 0},
         {"unusable names", {".", "..", ""}, {"-.png", "--.png", "- #2.png"}, 1},
-        {"dots inside stay", {"...", "a.b"}, {"....png", "a.b.png"}, 0},
+        {"dots only become dashes, dots inside stay", {"...", "a.b"}, {"---.png", "a.b.png"}, 0},
         {"names that clean alike",
          {"a/b", "a:b", "a-b"},
          {"a-b.png", "a-b #2.png", "a-b #3.png"},

@@ -122,18 +122,23 @@ TEST_F(FilesTest, ChineseNameRoundTrips) {
 
 TEST(FilesSafeComponent, ReplacesWhatCouldLeaveTheFolder) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a/b", "a-b"},          {"..\\..\\evil", "..-..-evil"},
-        {":*?\"<>|", "-------"}, {std::string("t\tn\nz\0e\x1f\x7f", 9), "t-n-z-e--"},
-        {"皮肤·改", "皮肤·改"},  {"...", "..."},
-        {".hidden", ".hidden"},  {"a b.png", "a b.png"},
+        {"a/b", "a-b"},
+        {"..\\..\\evil", "..-..-evil"},
+        {":*?\"<>|", "-------"},
+        {std::string("t\tn\nz\0e\x1f\x7f", 9), "t-n-z-e--"},
+        {"皮肤·改", "皮肤·改"},
+        {".", "-"},
+        {"..", "--"},
+        {"...", "---"},
+        {".hidden", ".hidden"},
+        {"a b.png", "a b.png"},
+        {"a..", "a.."},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(files::safe_component(in), out) << in;
 }
 
-TEST(FilesSafeComponent, RefusesNamesThatAreNoFile) {
-    for (const char* name : {"", ".", ".."}) {
-        EXPECT_THROW(files::safe_component(name), ValueError) << name;
-    }
+TEST(FilesSafeComponent, RefusesTheEmptyName) {
+    EXPECT_THROW(files::safe_component(""), ValueError);
 }
 
 TEST(FilesSplitExt, LastDotUnlessOnlyDotsBeforeIt) {

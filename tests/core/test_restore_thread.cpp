@@ -55,7 +55,7 @@ TEST(RestoreThreadLayout, CharacterFolders) {
     }
 }
 
-TEST(RestoreThreadLayout, MissingBaseOrUnsafeNameFails) {
+TEST(RestoreThreadLayout, MissingBaseFailsAndANameOfDotsBecomesDashes) {
     const PerInfo item("abc_2", "甲二", true);
     try {
         group_folder(item, settings(1, true, false), table({{"abc_2", "甲二"}}));
@@ -63,7 +63,7 @@ TEST(RestoreThreadLayout, MissingBaseOrUnsafeNameFails) {
     } catch (const KeyError& e) {
         EXPECT_STREQ(e.what(), "'abc'");
     }
-    EXPECT_THROW(group_folder(item, settings(1, true, false), table({{"abc", ".."}})), ValueError);
+    EXPECT_EQ(group_folder(item, settings(1, true, false), table({{"abc", ".."}})), "--");
 }
 
 TEST(RestoreThreadLayout, TypeFoldersInPatternOrder) {

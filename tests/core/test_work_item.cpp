@@ -92,7 +92,8 @@ TEST(PerInfo, ExportPathsAreSafeFileNames) {
     const Case cases[] = {
         {"abc", "甲", true, "甲.png"},         {"abc", "甲", false, "abc.png"},
         {"abc_g", "abc_g", true, "abc_g.png"}, {"x", "a/b\\c:d", true, "a-b-c-d.png"},
-        {"..", "..", false, "...png"},
+        {"..", "..", false, "--.png"},         {"x", ".", true, "-.png"},
+        {"x", "...", true, "---.png"},         {"x", ".a", true, ".a.png"},
     };
     for (const auto& c : cases) {
         PerInfo item(c.name, c.cn_name);

@@ -63,6 +63,8 @@ class ScriptedDesktop : public Desktop {
     std::deque<std::optional<wxString>> folder_answers, open_file_answers, save_file_answers;
     std::vector<ChooserRequest> requests;
     std::vector<wxString> opened_folders;
+    // When set, opening a folder fails with this reason.
+    std::optional<std::string> open_failure;
     int end_requests = 0;
 
     std::optional<wxString> choose_folder(const ChooserRequest& r) override {
@@ -74,7 +76,10 @@ class ScriptedDesktop : public Desktop {
     std::optional<wxString> choose_save_file(const ChooserRequest& r) override {
         return answer(save_file_answers, r);
     }
-    void open_folder(const wxString& path) override { opened_folders.push_back(path); }
+    void open_folder(const wxString& path, OpenFailed failed) override {
+        opened_folders.push_back(path);
+        if (open_failure && failed) failed(*open_failure);
+    }
     void end_program() override { ++end_requests; }
 
   private:

@@ -1,7 +1,14 @@
 // The main window's export commands and its filter and search view.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>
 #include <wx/srchctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include "frame_classes/main_frame.h"
@@ -37,6 +44,45 @@ class ChooseExport : public wxExpectModalBase<wxSingleChoiceDialog, ChooseExport
   private:
     int index_;
     std::vector<std::string>* entries_;
+};
+
+// Holds whoever reads a file until release(): the file's name is a named pipe, whose opening for
+// reading waits for a writer. release() puts the real bytes in its place and hands them to a
+// reader that is waiting, so nothing stays blocked whatever the test saw.
+class FileLatch {
+  public:
+    explicit FileLatch(fs::path file) : file_(std::move(file)) {
+        bytes_ = files::read_file(file_);
+        pipe_ = file_.parent_path() / "latch.fifo";
+        fs::remove(file_);
+        EXPECT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
+        fs::create_hard_link(pipe_, file_);
+    }
+    ~FileLatch() { release(); }
+
+    void release() {
+        if (released_) return;
+        released_ = true;
+        // Later readers find the plain file; one already waiting gets the bytes through the pipe.
+        const fs::path plain = file_.parent_path() / "latch.plain";
+        files::write_atomic(plain, std::string_view(bytes_));
+        fs::rename(plain, file_);
+        const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) return;  // nobody waits
+        fcntl(fd, F_SETFL, 0);
+        std::size_t done = 0;
+        while (done < bytes_.size()) {
+            const ssize_t n = ::write(fd, bytes_.data() + done, bytes_.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+
+  private:
+    fs::path file_, pipe_;
+    std::string bytes_;
+    bool released_ = false;
 };
 
 class MainFrameExport : public ::testing::Test {
@@ -205,6 +251,98 @@ TEST_F(MainFrameExport, ASecondExportStopsTheFirstAndClosingWaitsForAll) {
     EXPECT_TRUE(pump_until([&] { return !frame_; }));
     for (const auto& entry : fs::directory_iterator(third))
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST_F(MainFrameExport, ASecondExportWaitsForTheFirstWithoutBlockingTheWindow) {
+    make_export({"p0", "p1", "p2"});
+    open([](json::Json& s) {
+        s["open_dir"] = false;
+        s["skip_exist"] = true;
+    });
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    // The first export is held on its first painting until the test lets it go.
+    FileLatch latch(export_ / "p0.png");
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    RestoreThread* first = frame_->thread_main();
+    // Past its stop checks: the painting it announces is the one it writes whatever comes.
+    ASSERT_TRUE(pump_until([&] { return status() == "当前第1个！为：p0 类型-直接还原"; }))
+        << status();
+
+    // Left by an export that was killed; only the new export, once the first has ended, clears
+    // the folder, so that no file being written is taken for a stale one.
+    const fs::path stale = out / ".p9.png.0123456789abcdef.kestrune-tmp";
+    files::write_atomic(stale, std::string_view("half"));
+
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    EXPECT_EQ(status(), "正在停止先前的导出，完成后开始新的导出……");
+    ASSERT_NE(frame_->waiting_worker(), nullptr);
+    EXPECT_EQ(frame_->waiting_worker(), frame_->thread_main());
+
+    // The window goes on while the first export finishes its painting.
+    bool fired = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+    timer.StartOnce(50);
+    EXPECT_TRUE(pump_until([&] { return fired; }));
+    pump_events(std::chrono::milliseconds(100));
+    EXPECT_TRUE(first->running());
+    EXPECT_EQ(status(), "正在停止先前的导出，完成后开始新的导出……");
+    EXPECT_TRUE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(out / "p0.png"));
+
+    latch.release();
+    // The first writes the painting it holds and stops; the second skips that one.
+    EXPECT_TRUE(pump_until([&] { return status() == "完成，共2"; }, std::chrono::seconds(60)))
+        << status();
+    EXPECT_EQ(frame_->waiting_worker(), nullptr);
+    EXPECT_FALSE(fs::exists(stale));
+    for (const char* name : {"p0.png", "p1.png", "p2.png"})
+        EXPECT_TRUE(fs::exists(out / name)) << name;
+}
+
+TEST_F(MainFrameExport, AFolderThatCannotBeOpenedIsNamed) {
+    make_export({"a"});
+    open();
+    desktop_.open_failure = "xdg-open is not installed (package xdg-utils)";
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    EXPECT_TRUE(pump_until([&] { return desktop_.opened_folders.size() == 1; }));
+    EXPECT_EQ(status(), "无法打开文件夹：" + files::to_utf8(out) +
+                            "（xdg-open is not installed (package xdg-utils)）");
+}
+
+TEST_F(MainFrameExport, ADropShowsEveryItemAndClearsTheFilterAndSearch) {
+    make_export({"abc", "abc_g", "abc_h"});
+    open();
+    choose_filter(3);
+    type_search("g");
+    ASSERT_EQ(shown(), std::vector<std::string>{"abc_g"});
+
+    const fs::path more = work_.path() / "more";
+    fixtures::write_painting(fixtures::make_painting({}), more, "def");
+    // Item nodes the drop deletes: only those shown before it, if the tree is drawn once.
+    // The handler stays with the tree until it goes: it holds nothing of the test's.
+    auto deleted = std::make_shared<std::vector<std::string>>();
+    tree_->Bind(wxEVT_TREE_DELETE_ITEM,
+                [deleted, tree = tree_, root = frame_->root()](wxTreeEvent& event) {
+                    if (tree->GetItemParent(event.GetItem()) == root)
+                        deleted->push_back(tree->GetItemText(event.GetItem()).utf8_string());
+                    event.Skip();
+                });
+    ASSERT_TRUE(frame_->drop_files(
+        {files::to_utf8(more / "def.png"), files::to_utf8(more / "def-mesh.obj")}));
+    pump_events(std::chrono::milliseconds(100));
+    EXPECT_EQ(*deleted, std::vector<std::string>{"abc_g"});
+    deleted->clear();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"abc", "abc_g", "abc_h", "def"}));
+    auto* choice = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("m_choice_filter", frame_));
+    auto* search = dynamic_cast<wxSearchCtrl*>(wxWindow::FindWindowByName("m_searchCtrl1", frame_));
+    EXPECT_EQ(choice->GetSelection(), 0);
+    EXPECT_TRUE(search->GetValue().empty());
+    EXPECT_EQ(&frame_->shown_list(), &frame_->painting_work());
+    EXPECT_EQ(status(), "开始导入2个文件");
 }
 
 TEST_F(MainFrameExport, CopyAndSingleExport) {

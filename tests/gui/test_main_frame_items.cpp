@@ -213,6 +213,15 @@ TEST_F(MainFrameItems, ChoosingAnotherFile) {
     button->ProcessWindowEvent(press);
     EXPECT_EQ(a->tex_path(), current);
     EXPECT_EQ(tree_->GetItemTextColour(to_item(a->key)), wxColour(253, 86, 255));
+
+    // The picture area shows the item's painting now, and a resize fits that again, not the
+    // texture selected before.
+    const std::string painting = "可还原立绘预览：a；尺寸：(" + std::to_string(painting_.width) +
+                                 ", " + std::to_string(painting_.height) + ")";
+    EXPECT_EQ(status(), painting);
+    frame_->set_status("moved");
+    frame_->SetSize(frame_->GetSize() + wxSize(80, 40));
+    EXPECT_TRUE(wait_for_status(painting)) << status();
 }
 
 TEST_F(MainFrameItems, IndependentCopyAsksAgainForATakenName) {
@@ -233,10 +242,22 @@ TEST_F(MainFrameItems, IndependentCopyAsksAgainForATakenName) {
 TEST_F(MainFrameItems, SetAbleRemoveAndSplit) {
     open_and_drop();
     auto b = item("b");
+    tree_->Expand(to_item(b->tree_ID));
+    const auto actions_node = [&] {
+        return tree_->GetItemParent(to_item(b->action_group[GlobalData::at_set_able()]));
+    };
+    tree_->Expand(actions_node());
     select(b->action_group[GlobalData::at_set_able()]);
     EXPECT_EQ(status(), "b已转换,现在为True");
     EXPECT_EQ(tree_->GetItemText(to_item(b->action_group[GlobalData::at_set_able()])).utf8_string(),
               "强制转换为可还原状态【当前True】");
+    // The rebuilt children stay open and the confirmation stays readable: no preview takes
+    // the status line once the tree is idle.
+    pump_events(std::chrono::milliseconds(300));
+    EXPECT_EQ(status(), "b已转换,现在为True");
+    EXPECT_TRUE(tree_->IsExpanded(to_item(b->tree_ID)));
+    EXPECT_TRUE(tree_->IsExpanded(actions_node()));
+    EXPECT_EQ(tree_->GetSelection(), to_item(b->action_group[GlobalData::at_set_able()]));
 
     // split-only: the forced item writes its texture as it is.
     const fs::path out = work_.path() / "out";
@@ -270,7 +291,8 @@ TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {
     select(bare->action_group[GlobalData::at_atlas_split()]);
     EXPECT_EQ(status(), "切割失败，必须有一个可用Texture2D文件");
     select(bare->action_group[GlobalData::at_split_only()]);
-    EXPECT_EQ(status(), "Key:bare\nName:bare\n无法切割，为非可还原对象");
+    // The item's text form spans lines; the status line shows it on one.
+    EXPECT_EQ(status(), "Key:bare Name:bare 无法切割，为非可还原对象");
     wxString face_title;
     wxTEST_DIALOG(select(item("a")->action_group[GlobalData::at_face_match()]),
                   Drive<FaceMatchFrame>([&](FaceMatchFrame* dialog) {
@@ -290,7 +312,7 @@ TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {
     EXPECT_EQ(title.utf8_string(), "atlas切割工具");
 }
 
-TEST_F(MainFrameItems, ResizingPreviewsAgainOnceTheSizeDiffersFromTheFirst) {
+TEST_F(MainFrameItems, ResizingFitsThePictureAgainWhenTheSizeDiffersFromTheFittedOne) {
     open_and_drop();
     frame_->resize_ended();  // nothing selected yet: nothing to preview
     select(item("b")->tree_ID);
@@ -298,14 +320,23 @@ TEST_F(MainFrameItems, ResizingPreviewsAgainOnceTheSizeDiffersFromTheFirst) {
     EXPECT_TRUE(wait_for_status(shown)) << status();
 
     frame_->set_status("moved");
-    frame_->resize_ended();  // the first size: no new preview
+    frame_->resize_ended();  // the size it was fitted to: no new preview
     pump_events(std::chrono::milliseconds(200));
     EXPECT_EQ(status(), "moved");
 
     // A resize is noticed once its size events stop, and previews again.
-    const wxSize bigger = frame_->GetSize() + wxSize(120, 60);
-    frame_->SetSize(bigger);
+    const wxSize first = frame_->GetSize();
+    frame_->SetSize(first + wxSize(120, 60));
     EXPECT_TRUE(wait_for_status(shown)) << status();
+
+    // Back to exactly the first size: fitted again, for the area is not what it was fitted to.
+    frame_->set_status("moved");
+    frame_->SetSize(first);
+    EXPECT_TRUE(wait_for_status(shown)) << status();
+    frame_->set_status("moved");
+    frame_->resize_ended();
+    pump_events(std::chrono::milliseconds(200));
+    EXPECT_EQ(status(), "moved");
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The real desktop services.
 #include "frame_classes/desktop.h"
 
+#include <utility>
+
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
-#include <wx/utils.h>
+#include <wx/timer.h>
+
+#include "platform/files.h"
+#include "platform/open_folder.h"
 
 namespace kestrune {
 
@@ -33,18 +37,43 @@ std::optional<wxString> WxDesktop::choose_save_file(const ChooserRequest& r) {
     return pick_file(r);
 }
 
-void WxDesktop::open_folder(const wxString& path) {
-    // An argument vector, never a shell command line: the path stays one argument whatever it
-    // holds. Relative paths are made absolute so a leading '-' cannot read as an option.
-    wxFileName name = wxFileName::DirName(path);
-    name.MakeAbsolute();
-    const wxString folder = name.GetFullPath();
-#ifdef __WXGTK__
-    const wchar_t* argv[] = {L"xdg-open", folder.wc_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
-#else
-    wxLaunchDefaultApplication(folder);
-#endif
+class WxDesktop::Poll : public wxTimer {
+  public:
+    explicit Poll(WxDesktop& desktop) : desktop_(desktop) {}
+    void Notify() override { desktop_.look_in(); }
+
+  private:
+    WxDesktop& desktop_;
+};
+
+WxDesktop::WxDesktop() = default;
+
+WxDesktop::~WxDesktop() = default;
+
+void WxDesktop::open_folder(const wxString& path, OpenFailed failed) {
+    openings_.push_back(
+        {std::make_unique<FolderOpening>(files::from_utf8(path.utf8_string())), std::move(failed)});
+    look_in();
+}
+
+void WxDesktop::look_in() {
+    // Answered launchers are taken out before anyone is told, since a report may open another.
+    std::vector<std::pair<std::string, OpenFailed>> failures;
+    std::erase_if(openings_, [&](Opening& opening) {
+        const auto outcome = opening.launch->outcome();
+        if (!outcome) return false;
+        if (!outcome->empty()) failures.emplace_back(*outcome, std::move(opening.failed));
+        return true;
+    });
+    if (openings_.empty()) {
+        if (poll_) poll_->Stop();
+    } else {
+        if (!poll_) poll_ = std::make_unique<Poll>(*this);
+        // A launcher may run as long as the browser it started: looking in is cheap.
+        if (!poll_->IsRunning()) poll_->Start(250);
+    }
+    for (auto& [reason, failed] : failures)
+        if (failed) failed(reason);
 }
 
 void WxDesktop::end_program() {

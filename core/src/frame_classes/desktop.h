@@ -2,7 +2,11 @@
 // browser, ending the program — behind one interface, so tests can script them.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 #include <wx/window.h>
@@ -28,21 +32,42 @@ class Desktop {
     virtual std::optional<wxString> choose_open_file(const ChooserRequest& request) = 0;
     virtual std::optional<wxString> choose_save_file(const ChooserRequest& request) = 0;
 
-    // Shows the folder in the desktop's file browser; the path is passed as one argument.
-    virtual void open_folder(const wxString& path) = 0;
+    // Called on the GUI thread with the reason when a folder could not be shown.
+    using OpenFailed = std::function<void(const std::string& reason)>;
+
+    // Shows the folder in the desktop's file browser; the path is passed as one argument. When
+    // that fails, at once or once the desktop has answered, `failed` is told why.
+    virtual void open_folder(const wxString& path, OpenFailed failed) = 0;
 
     // Ends the program once the current event is handled.
     virtual void end_program() = 0;
 };
 
+class FolderOpening;
+
 // The real services: wx dialogs, the desktop's launcher, the application's main loop.
 class WxDesktop : public Desktop {
   public:
+    WxDesktop();
+    ~WxDesktop() override;
+
     std::optional<wxString> choose_folder(const ChooserRequest& request) override;
     std::optional<wxString> choose_open_file(const ChooserRequest& request) override;
     std::optional<wxString> choose_save_file(const ChooserRequest& request) override;
-    void open_folder(const wxString& path) override;
+    void open_folder(const wxString& path, OpenFailed failed) override;
     void end_program() override;
+
+  private:
+    // Looks in on the launchers that have not answered yet.
+    void look_in();
+
+    struct Opening {
+        std::unique_ptr<FolderOpening> launch;
+        OpenFailed failed;
+    };
+    class Poll;
+    std::vector<Opening> openings_;
+    std::unique_ptr<Poll> poll_;  // made with the first opening, once the toolkit runs
 };
 
 }  // namespace kestrune

@@ -51,37 +51,49 @@ void WxTreeView::delete_node(NodeId node) {
     tree_->Delete(to_item(node));
 }
 
+struct WxReporter::Target {
+    wxWeakRef<MainFrame> frame;
+    Desktop* desktop;
+    bool muted = false;
+};
+
 namespace {
 
-// Runs `apply` on the GUI thread with the frame, if the frame still exists then.
+// Runs `apply` on the GUI thread with the frame, if the frame still exists then and the
+// reporter was not muted.
 template <class Apply>
-void on_frame(const std::shared_ptr<wxWeakRef<MainFrame>>& frame, Apply apply) {
-    wxTheApp->CallAfter([frame, apply = std::move(apply)] {
-        if (MainFrame* f = frame->get()) apply(*f);
+void on_frame(const std::shared_ptr<WxReporter::Target>& target, Apply apply) {
+    wxTheApp->CallAfter([target, apply = std::move(apply)] {
+        if (MainFrame* f = target->frame.get(); f && !target->muted) apply(*f);
     });
 }
 
 }  // namespace
 
 WxReporter::WxReporter(MainFrame* frame, Desktop& desktop)
-    : frame_(std::make_shared<wxWeakRef<MainFrame>>(frame)), desktop_(desktop) {}
+    : target_(std::make_shared<Target>(Target{frame, &desktop})) {}
 
 void WxReporter::status(const std::string& text) {
-    on_frame(frame_, [text](MainFrame& f) { f.set_status(text); });
+    on_frame(target_, [text](MainFrame& f) { f.set_status(text); });
 }
 
 void WxReporter::progress(int value) {
-    on_frame(frame_, [value](MainFrame& f) { f.set_gauge(value); });
+    on_frame(target_, [value](MainFrame& f) { f.set_gauge(value); });
 }
 
 void WxReporter::open_folder(const std::string& path) {
-    Desktop* desktop = &desktop_;
-    on_frame(frame_,
-             [desktop, path](MainFrame&) { desktop->open_folder(wxString::FromUTF8(path)); });
+    Desktop* desktop = target_->desktop;
+    on_frame(target_, [desktop, path](MainFrame& f) {
+        desktop->open_folder(wxString::FromUTF8(path), f.folder_not_opened(path));
+    });
 }
 
 void WxReporter::request_exit() {
-    on_frame(frame_, [](MainFrame& f) { f.exit(); });
+    on_frame(target_, [](MainFrame& f) { f.exit(); });
+}
+
+void WxReporter::mute() {
+    target_->muted = true;
 }
 
 }  // namespace kestrune

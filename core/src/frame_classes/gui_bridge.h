@@ -50,7 +50,7 @@ class MainFrame;
 class Desktop;
 
 // A worker's reports, applied on the GUI thread in the order made; never waits. Reports that
-// arrive after the window closed are dropped. Made on the GUI thread.
+// arrive after the window closed, or after mute(), are dropped. Made on the GUI thread.
 class WxReporter : public Reporter {
   public:
     WxReporter(MainFrame* frame, Desktop& desktop);
@@ -60,11 +60,16 @@ class WxReporter : public Reporter {
     void open_folder(const std::string& path) override;
     void request_exit() override;
 
+    // Drops every report not yet applied and all later ones. GUI thread only.
+    void mute();
+
+    // What the reports reach; defined with the reporter.
+    struct Target;
+
   private:
-    // The weak reference itself is only read (and, with the last hand-over, destroyed) on the
-    // GUI thread; workers only copy the shared pointer to it.
-    std::shared_ptr<wxWeakRef<MainFrame>> frame_;
-    Desktop& desktop_;
+    // The target itself is only read (and, with the last hand-over, destroyed) on the GUI
+    // thread; workers only copy the shared pointer to it.
+    std::shared_ptr<Target> target_;
 };
 
 }  // namespace kestrune

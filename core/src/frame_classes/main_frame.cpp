@@ -9,6 +9,7 @@
 #include "frame_classes/app.h"
 #include "frame_classes/setting_frame.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "static_classes/drop_import.h"
 #include "static_classes/start_command.h"
 #include "structs_classes/drop_order.h"
@@ -51,7 +52,8 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
       desktop_(desktop),
       work_path_(std::move(work_path)),
       tree_view_(m_treeCtrl_info),
-      resize_timer_(this) {
+      resize_timer_(this),
+      stop_wait_timer_(this) {
     {
         // The icon is decoration: a missing or unreadable file leaves the default icon.
         wxLogNull quiet;
@@ -65,7 +67,6 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     root_ = m_treeCtrl_info->AddRoot(wxS("Velmora"));
     m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
     preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
-    reporter_ = std::make_unique<WxReporter>(this, desktop_);
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.
@@ -75,16 +76,22 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
         resize_timer_.StartOnce(250);
     });
 #endif
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { guarded("resize", [this] { resize_ended(); }); });
-    frame_size_ = GetSize();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+        if (&event.GetTimer() == &resize_timer_) {
+            guarded("resize", [this] { resize_ended(); });
+        } else if (&event.GetTimer() == &stop_wait_timer_) {
+            guarded("export", [this] { start_waiting_worker(); });
+        }
+    });
 }
 
 MainFrame::~MainFrame() {
     resize_timer_.Stop();
+    stop_wait_timer_.Stop();
 }
 
 void MainFrame::set_status(const std::string& text) {
-    m_staticText_info->SetLabel(wxString::FromUTF8(text));
+    m_staticText_info->SetLabel(wxString::FromUTF8(one_line(text)));
 }
 
 void MainFrame::exit(wxCloseEvent&) {
@@ -95,8 +102,12 @@ void MainFrame::exit() {
     guarded("exit", [this] {
         enter_exit_ = true;
         resize_timer_.Stop();
-        // Running exports finish the painting they are writing, then stop.
+        stop_wait_timer_.Stop();
+        waiting_ = nullptr;
+        // Running exports finish the painting they are writing, then stop: the only wait on a
+        // worker, when nothing is left to answer.
         stop_workers(nullptr);
+        for (auto& batch : workers_) batch.worker->join();
         m_treeCtrl_info->DeleteChildren(root_);
     });
     Destroy();
@@ -115,6 +126,13 @@ bool MainFrame::drop_files(const std::vector<std::string>& paths) {
         if (result.texture_ok) set_gauge(50);
         if (result.mesh_ok) set_gauge(100);
         PerWorkList view(painting_work_.items());
+        // The tree shows every item now, so the filter and the search box say so too. Their
+        // programmatic changes send no events: the tree is drawn once.
+        filter_position_ = GlobalData::tf_all();
+        search_text_.clear();
+        filter_type_ = search_type_ = false;
+        m_choice_filter->SetSelection(GlobalData::tf_all());
+        m_searchCtrl1->ChangeValue(wxEmptyString);
         show_list(painting_work_);
         get_input_data(std::move(view));
         if (!result.unreadable.empty()) {
@@ -133,10 +151,11 @@ void MainFrame::resize(wxMoveEvent&) {
 }
 
 void MainFrame::resize_ended() {
-    if (GetSize() != frame_size_ && select_data_) start_preview(select_data_);
+    if (select_data_ && preview_size() != fitted_size_) start_preview(select_data_);
 }
 
 void MainFrame::start_preview(const std::shared_ptr<PerInfo>& item) {
+    fitted_size_ = preview_size();
     QuickRestore(item, this).start();
 }
 

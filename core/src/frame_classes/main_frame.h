@@ -62,6 +62,7 @@ class MainFrame : public design::MainFrame {
 
     // ---- status and preview -----------------------------------------------------------------
 
+    // Shows `text` on the one-line status line; its line breaks become spaces.
     void set_status(const std::string& text);
     void set_gauge(int value) { m_gauge_state->SetValue(value); }
     PreviewTarget& preview_target() { return *preview_; }
@@ -78,18 +79,27 @@ class MainFrame : public design::MainFrame {
     void remove_target(const std::shared_ptr<PerInfo>& item);
     void split_target_only(const std::shared_ptr<PerInfo>& item);
 
-    // The window stopped changing size: a new preview when the size differs from the first.
+    // The window stopped changing size: the picture is fitted again when the picture area's size
+    // differs from the one it was fitted to.
     void resize_ended();
 
     // ---- exports ----------------------------------------------------------------------------
 
-    // Restores the ready items of `for_work` into the folder on a new batch worker.
+    // Restores the ready items of `for_work` into the folder on a new batch worker. Earlier
+    // batch exports are asked to stop; the new worker starts once they have all ended, and
+    // the window goes on meanwhile.
     void export_all(const std::string& path, const PerWorkList& for_work);
     // Replaces thread_main by a new, unstarted batch worker.
     void restart();
     void copy_file();
     void export_choice();
     RestoreThread* thread_main() const { return thread_main_; }
+    // The batch worker that starts once the earlier ones have ended, if one waits.
+    RestoreThread* waiting_worker() const { return waiting_; }
+
+    // What to do when the desktop could not show `path`: say so on the status line, if the
+    // window is still there.
+    Desktop::OpenFailed folder_not_opened(const std::string& path);
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -128,9 +138,16 @@ class MainFrame : public design::MainFrame {
     void select_file_node(wxTreeItemId node, const PerWorkList::FindEach& found);
     void dispatch_action(int action, const std::shared_ptr<PerInfo>& item);
     bool setting_flag(std::string_view key) const;
-    // Stops every batch worker but `keep` and waits for each to end.
-    void stop_workers(const RestoreThread* keep);
+    // Asks every batch worker but `keep` to stop and drops their later reports; gives whether
+    // any of them still runs.
+    bool stop_workers(const RestoreThread* keep);
+    // The waiting batch worker starts if no other one runs any more.
+    void start_waiting_worker();
+    // Joins and forgets the batch workers that have ended, but the current and waiting ones.
+    void forget_ended_workers();
     void start_preview(const std::shared_ptr<PerInfo>& item);
+    // Keeps the item's node and children open as before, and selects its forced-ready node.
+    void rebuild_item_children(const std::shared_ptr<PerInfo>& item);
 
     Desktop& desktop_;
     GlobalData data_;
@@ -155,12 +172,20 @@ class MainFrame : public design::MainFrame {
     std::shared_ptr<PerInfo> select_data_;
 
     std::unique_ptr<PreviewTarget> preview_;
-    std::unique_ptr<WxReporter> reporter_;
-    std::vector<std::unique_ptr<RestoreThread>> workers_;  // every batch worker until it ended
+    // The size of the picture area that the picture shown (or on its way) was fitted to.
+    wxSize fitted_size_;
+
+    // A batch worker with the reporter that carries its reports here.
+    struct BatchWorker {
+        std::unique_ptr<WxReporter> reporter;
+        std::unique_ptr<RestoreThread> worker;  // destroyed first: it may still report
+    };
+    std::vector<BatchWorker> workers_;  // every batch worker until it has ended
     RestoreThread* thread_main_ = nullptr;
+    RestoreThread* waiting_ = nullptr;
     std::string save_path_;
     wxTimer resize_timer_;
-    wxSize frame_size_;
+    wxTimer stop_wait_timer_;  // looks in on the stopping workers while a new export waits
 };
 
 }  // namespace kestrune

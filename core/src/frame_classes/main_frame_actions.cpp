@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
@@ -73,11 +74,32 @@ void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {
 
 void MainFrame::set_able_target(const std::shared_ptr<PerInfo>& item) {
     item->transform_able();
+    rebuild_item_children(item);
+    set_status(item->cn_name + "已转换,现在为" + bool_text(item->must_able()));
+}
+
+void MainFrame::rebuild_item_children(const std::shared_ptr<PerInfo>& item) {
+    const wxTreeItemId node = to_item(item->tree_ID);
+    // Which of the item's nodes were open, by position: the rebuilt ones stand in the same.
+    std::vector<bool> open_children;
+    wxTreeItemIdValue cookie;
+    for (auto child = m_treeCtrl_info->GetFirstChild(node, cookie); child.IsOk();
+         child = m_treeCtrl_info->GetNextChild(node, cookie))
+        open_children.push_back(m_treeCtrl_info->IsExpanded(child));
+    const bool open = m_treeCtrl_info->IsExpanded(node);
+
     with_selection_guard([&] {
         tree_view_.delete_children(item->tree_ID);
         item->append_item_tree(tree_view_);
+        std::size_t i = 0;
+        for (auto child = m_treeCtrl_info->GetFirstChild(node, cookie); child.IsOk();
+             child = m_treeCtrl_info->GetNextChild(node, cookie), ++i)
+            if (i < open_children.size() && open_children[i]) m_treeCtrl_info->Expand(child);
+        if (open) m_treeCtrl_info->Expand(node);
+        // The deleted nodes held the selection; left empty, the tree would pick the item once
+        // idle, outside this guard, and its preview would replace the confirmation.
+        m_treeCtrl_info->SelectItem(to_item(item->action_group[GlobalData::at_set_able()]));
     });
-    set_status(item->cn_name + "已转换,现在为" + bool_text(item->must_able()));
 }
 
 void MainFrame::remove_target(const std::shared_ptr<PerInfo>& item) {

@@ -1,7 +1,9 @@
 // The main window's export commands: the chooser, the batch export through the worker, the copy
 // of unrestorable textures and the single export.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
@@ -11,7 +13,6 @@
 #include "frame_classes/main_frame.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "static_classes/file_read.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune {
@@ -80,44 +81,84 @@ void MainFrame::work(wxCommandEvent&) {
 void MainFrame::export_all(const std::string& path, const PerWorkList& for_work) {
     const fs::path destination = output_folder(files::from_utf8(path), setting_info_);
     fs::create_directories(destination);
-    // Temporary files left by an export that was killed are not paintings.
-    files::remove_stale_temporaries(destination);
     restart();
     save_path_ = files::to_utf8(destination);
     set_gauge(0);
 
-    PerWorkList able = for_work.build_able();
-    if (setting_flag(data_.sk_skip_exist())) {
-        const PerWorkList done = able.build_skip(FileFilter::all_file(save_path_));
-        able = able.remove(done.items());
-    }
     RestoreThread* worker = thread_main_;
     worker->add_save_path(save_path_);
-    worker->update_value(std::move(able), for_work.build_unable());
+    worker->update_value(for_work.build_able(), for_work.build_unable());
+    // Stale temporaries and the skip test are the worker's first job: they read the folder,
+    // which may be large, and only once no earlier export writes into it any more.
+    worker->set_prepare(true);
 
-    // Two batch exports never write at once: every earlier one is stopped and awaited (each
-    // finishes the painting it is writing).
-    stop_workers(worker);
+    // Two batch exports never write at once: every earlier one is asked to stop (each
+    // finishes the painting it is writing) and this one starts when they all have ended.
+    waiting_ = worker;
+    if (stop_workers(worker)) {
+        set_status("正在停止先前的导出，完成后开始新的导出……");
+        m_gauge_state->Pulse();
+        stop_wait_timer_.Start(100);
+        return;
+    }
+    start_waiting_worker();
+}
+
+void MainFrame::start_waiting_worker() {
+    if (!waiting_) {
+        stop_wait_timer_.Stop();
+        return;
+    }
+    const bool others_run = std::any_of(workers_.begin(), workers_.end(), [this](const auto& b) {
+        return b.worker.get() != waiting_ && b.worker->running();
+    });
+    if (others_run) {
+        m_gauge_state->Pulse();  // still waiting: show that something goes on
+        return;
+    }
+    stop_wait_timer_.Stop();
+    RestoreThread* worker = std::exchange(waiting_, nullptr);
+    forget_ended_workers();
+    set_status("重置还原进度！");  // in place of the note about the earlier export
+    set_gauge(0);
     worker->start();
 }
 
 void MainFrame::restart() {
-    workers_.push_back(std::make_unique<RestoreThread>(1, "restore", painting_work_.build_able(),
-                                                       painting_work_.build_unable(), *reporter_,
-                                                       setting_info_, names_, save_path_));
-    thread_main_ = workers_.back().get();
+    auto reporter = std::make_unique<WxReporter>(this, desktop_);
+    auto worker = std::make_unique<RestoreThread>(1, "restore", painting_work_.build_able(),
+                                                  painting_work_.build_unable(), *reporter,
+                                                  setting_info_, names_, save_path_);
+    thread_main_ = worker.get();
+    workers_.push_back({std::move(reporter), std::move(worker)});
     set_status("重置还原进度！");
     set_gauge(0);
 }
 
-void MainFrame::stop_workers(const RestoreThread* keep) {
-    for (auto& worker : workers_)
-        if (worker.get() != keep) worker->stop_(true);
-    for (auto& worker : workers_)
-        if (worker.get() != keep) worker->join();
-    std::erase_if(workers_, [keep, this](const std::unique_ptr<RestoreThread>& worker) {
-        return worker.get() != keep && worker.get() != thread_main_ && !worker->running();
+bool MainFrame::stop_workers(const RestoreThread* keep) {
+    bool running = false;
+    for (auto& batch : workers_) {
+        if (batch.worker.get() == keep) continue;
+        batch.worker->stop_(true);
+        batch.reporter->mute();
+        running = running || batch.worker->running();
+    }
+    return running;
+}
+
+void MainFrame::forget_ended_workers() {
+    std::erase_if(workers_, [this](BatchWorker& batch) {
+        RestoreThread* worker = batch.worker.get();
+        if (worker == thread_main_ || worker == waiting_ || worker->running()) return false;
+        worker->join();  // its run has returned: at most the thread's last instructions
+        return true;
     });
+}
+
+Desktop::OpenFailed MainFrame::folder_not_opened(const std::string& path) {
+    return [frame = wxWeakRef<MainFrame>(this), path](const std::string& reason) {
+        if (frame) frame->set_status("无法打开文件夹：" + path + "（" + reason + "）");
+    };
 }
 
 void MainFrame::copy_file() {
@@ -151,7 +192,8 @@ void MainFrame::copy_file() {
                 round_half_even(100.0 * static_cast<double>(count) / unable.size())));
         }
         if (setting_flag(data_.sk_open_output_dir()))
-            desktop_.open_folder(wxString::FromUTF8(files::to_utf8(destination)));
+            desktop_.open_folder(wxString::FromUTF8(files::to_utf8(destination)),
+                                 folder_not_opened(files::to_utf8(destination)));
         if (failed > 0) return;  // keep the failures on screen
     }
     if (setting_flag(data_.sk_finish_exit())) exit();
@@ -161,8 +203,8 @@ void MainFrame::export_choice() {
     const std::shared_ptr<PerInfo> item = name_;
     const auto chosen =
         desktop_.choose_save_file({this, wxString::FromUTF8("保存"), working_directory(),
-                                   wxString::FromUTF8(item->cn_name + ".png"), wxS("*.png"),
-                                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
+                                   wxString::FromUTF8(PerInfo::export_file_name(item->cn_name)),
+                                   wxS("*.png"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
     bool failed = false;
     if (chosen) {
         set_gauge(0);

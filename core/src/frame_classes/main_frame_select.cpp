@@ -82,6 +82,9 @@ void MainFrame::choice_file(wxCommandEvent&) {
             error_box(this, "无数据！");
             return;
         }
+        // The picture area shows the item now, so a later re-fit shows it too.
+        select_data_ = name_;
+        fitted_size_ = preview_size();
         QuickRestore(name_, this).run();
     });
 }

@@ -13,6 +13,7 @@
 #include "frame_classes/bitmap_util.h"
 #include "frame_classes/main_frame.h"
 #include "platform/guard.h"
+#include "platform/text.h"
 #include "thread_classes/quick_view.h"
 
 namespace kestrune {
@@ -38,7 +39,7 @@ void show(wxStaticBitmap& bitmap, wxStaticText& text, const PreviewResult& resul
             parent->Refresh();
         }
     }
-    text.SetLabel(wxString::FromUTF8(result.text));
+    text.SetLabel(wxString::FromUTF8(one_line(result.text)));
 }
 
 void apply(PreviewTarget::Shared& shared, std::uint64_t ticket, const PreviewResult& result) {

@@ -141,9 +141,10 @@ std::size_t remove_stale_temporaries(const fs::path& folder) {
 }
 
 std::string safe_component(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") {
-        throw ValueError("not a usable file name: \"" + std::string(name) + "\"");
-    }
+    if (name.empty()) throw ValueError("not a usable file name: \"\"");
+    // "." and ".." would name a folder itself, and a name of dots only loses them on Windows
+    // or reads as a name without an extension once ".png" follows it.
+    if (name.find_first_not_of('.') == std::string_view::npos) return std::string(name.size(), '-');
     std::string out(name);
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);

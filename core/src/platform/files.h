@@ -44,7 +44,8 @@ bool is_temporary_name(std::string_view name);
 std::size_t remove_stale_temporaries(const fs::path& folder);
 
 // Turns a name from data into one safe path component: / \ : * ? " < > | and control characters
-// become '-'; "", "." and ".." are refused with a ValueError.
+// become '-', and so does every dot of a name made only of dots ("." gives "-"); "" is refused
+// with a ValueError.
 std::string safe_component(std::string_view name);
 
 // Stem and extension of a file name: the extension is the last dot and what follows, unless

@@ -1,5 +1,6 @@
 // Small text helpers shared by the core: checks on UTF-8 subjects before they reach the regex
-// engine, which must never see malformed text in UTF mode, and locale-free case folding.
+// engine, which must never see malformed text in UTF mode, locale-free case folding, and
+// folding a text onto one line.
 #pragma once
 
 #include <cstddef>
@@ -25,5 +26,9 @@ std::size_t utf8_sequence_length(unsigned char lead);
 // `text` with A-Z turned into a-z and every other byte kept; unlike std::tolower it does not
 // follow the locale.
 std::string lower_ascii(std::string_view text);
+
+// `text` on one line, for a status line that shows one: each line break (LF, CR or CR LF)
+// becomes one space.
+std::string one_line(std::string_view text);
 
 }  // namespace kestrune

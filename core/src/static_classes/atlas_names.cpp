@@ -18,10 +18,8 @@ std::string clean_name(std::string name) {
     for (char& c : name) {
         if (std::string_view("/\\?*<>:").find(c) != std::string_view::npos) c = '-';
     }
-    if (name.empty() || name == "." || name == "..") {
-        return std::string(name.empty() ? 1 : name.size(), '-');
-    }
-    return files::safe_component(name);
+    // safe_component turns a name of dots into dashes; an empty name becomes one dash too.
+    return files::safe_component(name.empty() ? "-" : name);
 }
 
 }  // namespace

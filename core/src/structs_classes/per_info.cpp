@@ -102,7 +102,8 @@ std::string PerInfo::save_path() const {
 }
 
 std::string PerInfo::export_file_name(const std::string& base) {
-    return files::safe_component(base + ".png");
+    // An empty name has no stem of its own: it is written like a name of dots.
+    return files::safe_component(base.empty() ? "." : base) + ".png";
 }
 
 std::string PerInfo::export_stem(const std::string& base) {

@@ -51,7 +51,7 @@ class PerInfo : public BasicInfo<std::string> {
     void add_save(const std::string& folder);
     void set_single_path(const std::string& path);
 
-    // The file name an export of `base` gets: base + ".png", made a safe path component.
+    // The file name an export of `base` gets: base made a safe path component, then ".png".
     static std::string export_file_name(const std::string& base);
     // The stem of that file name: what an export of `base` is recognised by in a folder.
     static std::string export_stem(const std::string& base);

@@ -14,6 +14,7 @@
 #include "platform/numbers.h"
 #include "platform/regex.h"
 #include "platform/text.h"
+#include "static_classes/file_read.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/static_data.h"
 #include "thread_classes/extract_thread_ahead.h"
@@ -103,6 +104,16 @@ std::filesystem::path output_folder(const std::filesystem::path& chosen,
     return chosen / files::from_utf8("Velmora-导出");
 }
 
+std::size_t prepare_output(const std::filesystem::path& folder, PerWorkList& able,
+                           bool skip_exist) {
+    // Temporary files left by an export that was killed are not paintings.
+    files::remove_stale_temporaries(folder);
+    if (!skip_exist) return 0;
+    const PerWorkList done = able.build_skip(FileFilter::all_file(files::to_utf8(folder)));
+    able = able.remove(done.items());
+    return done.size();
+}
+
 PngCompression png_compression_setting(const json::Json& setting) {
     const auto it = setting.find(std::string(sk_png_compression));
     if (it == setting.end() || !it->is_string()) return PngCompression::small;
@@ -113,6 +124,7 @@ PngCompression png_compression_setting(const json::Json& setting) {
 
 struct RestoreThread::Options {
     bool use_cn = false;
+    bool skip_exist = false;
     bool export_copy = false;
     bool open_dir = false;
     bool finish_exit = false;
@@ -230,6 +242,7 @@ void RestoreThread::export_all() {
         options.open_dir = setting_at(setting_, data.sk_open_output_dir()).get<bool>();
         options.finish_exit = setting_at(setting_, data.sk_finish_exit()).get<bool>();
         setting_at(setting_, data.sk_output_group());
+        if (prepare_) options.skip_exist = setting_at(setting_, data.sk_skip_exist()).get<bool>();
     } catch (const KeyError& e) {
         const std::string status = std::string("处理出错！，为") + e.what();
         log(std::string("Kestrune: restore worker: no setting ") + e.what());
@@ -239,6 +252,7 @@ void RestoreThread::export_all() {
     options.compression = png_compression_setting(setting_);
     options.folder = save_path();
 
+    if (prepare_) prepare(options);
     if (!restore_phase(options) || stop_requested_) return;
     if (options.export_copy && !copy_phase(options)) return;
 
@@ -258,6 +272,18 @@ void RestoreThread::export_all() {
     if (options.open_dir) format_.open_folder(options.folder);
     // With failures the window stays, so that the count can be read.
     if (options.finish_exit && failed == 0) format_.request_exit();
+}
+
+void RestoreThread::prepare(const Options& options) {
+    PerWorkList able;
+    {
+        std::lock_guard lock(mutex_);
+        able = able_;
+    }
+    // The folder is read without the lock: a large one takes a while.
+    prepare_output(files::from_utf8(options.folder), able, options.skip_exist);
+    std::lock_guard lock(mutex_);
+    able_ = std::move(able);
 }
 
 bool RestoreThread::restore_phase(const Options& options) {

@@ -39,6 +39,11 @@ std::string copy_folder(const json::Json& setting);
 // subfolder "Velmora-导出" when the "make_new_dir" setting is on. Makes nothing.
 std::filesystem::path output_folder(const std::filesystem::path& chosen, const json::Json& setting);
 
+// Readies the output folder of a batch export before anything is written into it: removes the
+// temporaries that a killed export left there and, with `skip_exist`, takes out of `able` the
+// items whose paintings the folder already holds. Gives how many were taken out.
+std::size_t prepare_output(const std::filesystem::path& folder, PerWorkList& able, bool skip_exist);
+
 // The settings key that chooses how hard exported paintings are compressed: "small" or "fast".
 inline constexpr std::string_view sk_png_compression = "png_compression";
 // Its value in the settings; "small" when the key is absent or holds anything else.
@@ -87,6 +92,9 @@ class RestoreThread {
     // Where the description of each failure goes ("Kestrune: restore of NAME: reason");
     // standard error unless set. Set it before the start.
     void set_log(FailureSink log) { log_ = std::move(log); }
+    // Makes the run ready its output folder first (prepare_output, with the "skip_exist"
+    // setting), on its own thread. Meant for before the start.
+    void set_prepare(bool prepare) { prepare_ = prepare; }
     // Both replace what the constructor was given; meant for before the start.
     void add_save_path(const std::string& save_path);
     void update_value(PerWorkList able, PerWorkList unable);
@@ -103,6 +111,7 @@ class RestoreThread {
   private:
     struct Options;
     void export_all();
+    void prepare(const Options& options);
     bool restore_phase(const Options& options);  // false when a stop ended the run
     void restore_one(PerInfo& item, const EncodedPainting& painting, const Options& options);
     bool copy_phase(const Options& options);
@@ -133,6 +142,7 @@ class RestoreThread {
     std::atomic<bool> running_{false};
     std::atomic<bool> started_{false};
     std::atomic<unsigned> jobs_;
+    std::atomic<bool> prepare_{false};
     std::thread thread_;
 };
 
