@@ -150,7 +150,9 @@ class MainFrameExport : public ::testing::Test {
         return texts;
     }
     std::string status() {
-        return wxWindow::FindWindowByName("m_staticText_info", frame_)->GetLabel().utf8_string();
+        return static_cast<wxControl*>(wxWindow::FindWindowByName("m_staticText_info", frame_))
+            ->GetLabelText()
+            .utf8_string();
     }
 
     TempWorkPath work_;

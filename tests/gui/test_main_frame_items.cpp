@@ -91,7 +91,9 @@ class MainFrameItems : public ::testing::Test {
     std::shared_ptr<PerInfo> item(const char* name) { return frame_->painting_work()[name]; }
     void select(NodeId node) { tree_->SelectItem(to_item(node)); }
     std::string status() {
-        return wxWindow::FindWindowByName("m_staticText_info", frame_)->GetLabel().utf8_string();
+        return static_cast<wxControl*>(wxWindow::FindWindowByName("m_staticText_info", frame_))
+            ->GetLabelText()
+            .utf8_string();
     }
     std::string texture_size() const {
         return "(" + std::to_string(painting_.texture.width()) + ", " +
@@ -279,6 +281,13 @@ TEST_F(MainFrameItems, SetAbleRemoveAndSplit) {
                   ExpectMessageBox(wxID_YES));
     EXPECT_FALSE(frame_->painting_work().contains("b"));
     EXPECT_EQ(tree_->GetChildrenCount(frame_->root(), false), 1u);
+}
+
+TEST_F(MainFrameItems, StatusLineShowsTextAsWrittenOnOneLine) {
+    open();
+    // Names may hold "&", which a label would otherwise take for a mnemonic.
+    frame_->set_status("甲&乙\nKey:丙");
+    EXPECT_EQ(status(), "甲&乙 Key:丙");
 }
 
 TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {

@@ -91,7 +91,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::set_status(const std::string& text) {
-    m_staticText_info->SetLabel(wxString::FromUTF8(one_line(text)));
+    m_staticText_info->SetLabelText(wxString::FromUTF8(one_line(text)));
 }
 
 void MainFrame::exit(wxCloseEvent&) {
