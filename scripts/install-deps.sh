@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool
   fonts-wqy-microhei imagemagick
   clang libclang-rt-14-dev
 )

@@ -5,11 +5,9 @@
 #include <iostream>
 
 #include <wx/image.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/translation.h>
 
 #include "frame_classes/main_frame.h"
+#include "frame_classes/stock_labels.h"
 
 namespace kestrune {
 
@@ -26,16 +24,6 @@ bool KestruneApp::OnInit() {
     }
     frame->Show();
     return true;
-}
-
-void use_chinese_stock_labels() {
-    // Only wx's own texts (stock button labels) are translated; the C locale stays as it is, so
-    // numbers keep reading and writing the same everywhere.
-    auto* translations = new wxTranslations;
-    wxTranslations::Set(translations);
-    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    wxLogNull quiet;  // without the catalogue the labels simply stay English
-    translations->AddStdCatalog();
 }
 
 void report_current_exception(const char* where) {

@@ -25,9 +25,6 @@ class KestruneApp : public wxApp {
     WxDesktop desktop_;
 };
 
-// Shows wx's stock labels (OK, Cancel, Apply, Save…) in Simplified Chinese.
-void use_chinese_stock_labels();
-
 // Writes the exception being handled to standard error; used by the last-resort handlers.
 void report_current_exception(const char* where);
 

@@ -8,6 +8,7 @@
 #include <wx/statline.h>
 #include <wx/toplevel.h>
 
+#include "frame_classes/escape_closes.h"
 #include "platform/guard.h"
 
 namespace kestrune::design {
@@ -141,6 +142,7 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
     SetSizer(top);
     Layout();
     Centre(wxBOTH);
+    close_on_escape(*this);
 
     m_filePicker_target_atlas->Bind(wxEVT_FILEPICKER_CHANGED, &MyDialogAtlasSpilt::load_atlas,
                                     this);

@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "frame_classes/escape_closes.h"
+
 namespace kestrune::design {
 
 namespace {
@@ -84,6 +86,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
     SetSizer(top);
     Layout();
     Centre(wxBOTH);
+    close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogUpdateLocation::MyDialogUpdateLocationOnInitDialog, this);
     m_bpButton_remove->Bind(wxEVT_BUTTON, &MyDialogUpdateLocation::remove_data, this);

@@ -4,6 +4,8 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/escape_closes.h"
+
 namespace kestrune::design {
 
 namespace {
@@ -57,6 +59,7 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
     SetSizer(column);
     Layout();
     Centre(wxBOTH);
+    close_on_escape(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &MyDialogKetValueSetting::close_save, this);
     Bind(wxEVT_INIT_DIALOG, &MyDialogKetValueSetting::editor_init, this);

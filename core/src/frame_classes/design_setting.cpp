@@ -8,6 +8,7 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/escape_closes.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune::design {
@@ -70,6 +71,7 @@ MyDialogSetting::MyDialogSetting(wxWindow* parent, wxWindowID id, const wxString
     SetSizer(top);
     Layout();
     Centre(wxBOTH);
+    close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogSetting::set_info, this);
     m_choice_inport_filter->Bind(wxEVT_CHOICE, &MyDialogSetting::import_filter, this);

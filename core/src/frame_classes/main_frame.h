@@ -21,6 +21,7 @@
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 #include "thread_classes/extract_thread.h"
+#include "thread_classes/face_export.h"
 
 namespace kestrune {
 
@@ -89,6 +90,8 @@ class MainFrame : public design::MainFrame {
     void copy_file();
     void export_choice();
     RestoreThread* thread_main() const { return thread_main_; }
+    // Every face dialog's export of all faces, kept going after its dialog has closed.
+    FaceExports& face_exports() { return face_exports_; }
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -160,6 +163,9 @@ class MainFrame : public design::MainFrame {
     std::string save_path_;
     wxTimer resize_timer_;
     wxSize frame_size_;
+    // Waits, when the window goes at the end of the program, for face exports still running;
+    // they work on copies and report only to dialogs that still exist.
+    FaceExports face_exports_;
 };
 
 }  // namespace kestrune
