@@ -162,9 +162,9 @@ TEST_F(FaceMatchTest, EveryControlGetsAtLeastItsLeastSize) {
     open(flat_item(300, 200));
     drop({face("f/1.png", 20, 20)});
     pump_events(std::chrono::milliseconds(200));
-    for (const char* name : {"m_listBox_import_face", "m_textCtrl_x_value", "m_textCtrl_y_value",
-                             "m_textCtrl_pic_x", "m_textCtrl_pic_y", "m_choice_step",
-                             "m_button_export", "m_checkBox_alpha"}) {
+    for (const char* name :
+         {"m_listBox_import_face", "m_textCtrl_x_value", "m_textCtrl_y_value", "m_textCtrl_pic_x",
+          "m_textCtrl_pic_y", "m_choice_step", "m_button_export", "m_checkBox_alpha"}) {
         wxWindow* window = control(name);
         const wxSize least = window->GetEffectiveMinSize();
         EXPECT_GE(window->GetSize().GetHeight(), least.GetHeight()) << name;

@@ -7,6 +7,7 @@
 
 #include "frame_classes/escape_closes.h"
 #include "frame_classes/wheel_to_fields.h"
+#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 
@@ -96,7 +97,7 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     SetClientSize(wxSize(std::max(given.GetWidth(), needed.GetWidth()),
                          std::max(given.GetHeight(), needed.GetHeight())));
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
     close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogAddFace::initial, this);

@@ -6,6 +6,7 @@
 #include <wx/statline.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 
@@ -85,7 +86,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
 
     SetSizer(top);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
     close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogUpdateLocation::MyDialogUpdateLocationOnInitDialog, this);

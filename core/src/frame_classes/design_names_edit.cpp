@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 
@@ -58,7 +59,7 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
 
     SetSizer(column);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
     close_on_escape(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &MyDialogKetValueSetting::close_save, this);

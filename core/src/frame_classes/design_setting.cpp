@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune::design {
@@ -70,7 +71,7 @@ MyDialogSetting::MyDialogSetting(wxWindow* parent, wxWindowID id, const wxString
 
     SetSizer(top);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
     close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogSetting::set_info, this);
