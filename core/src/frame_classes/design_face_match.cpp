@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/least_size.h"
 #include "frame_classes/wheel_to_fields.h"
 #include "frame_classes/window_placement.h"
 
@@ -74,6 +75,7 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     m_scrolledWindow2 = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                              wxHSCROLL | wxVSCROLL, wxS("m_scrolledWindow2"));
     m_scrolledWindow2->SetScrollRate(5, 5);
+    m_scrolledWindow2->SetMinSize(wxSize(160, 120));  // room for a view of the painting
     auto* view_sizer = new wxBoxSizer(wxVERTICAL);
     m_bitmap_main_view =
         new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, wxNullBitmap, wxDefaultPosition,
@@ -92,10 +94,13 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     // The size given is a floor: with larger fonts than the layout was drawn for, the dialog
     // grows to what its controls need instead of squeezing the fields and the face list below
     // their least height, where GTK would give their scroll bars less than no room.
-    const wxSize needed = column->ComputeFittingClientSize(this);
+    // (Only when it grows: wxGTK collapses a fixed-size dialog given its own client size again.)
+    const wxSize needed = least_client_size(this);
     const wxSize given = GetClientSize();
-    SetClientSize(wxSize(std::max(given.GetWidth(), needed.GetWidth()),
-                         std::max(given.GetHeight(), needed.GetHeight())));
+    if (needed.GetWidth() > given.GetWidth() || needed.GetHeight() > given.GetHeight()) {
+        SetClientSize(wxSize(std::max(given.GetWidth(), needed.GetWidth()),
+                             std::max(given.GetHeight(), needed.GetHeight())));
+    }
     Layout();
     centre_where_it_opens(*this);
     close_on_escape(*this);
