@@ -12,7 +12,6 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
   xvfb xauth openbox xdotool
-  xdg-utils
   fonts-wqy-microhei imagemagick
   clang libclang-rt-14-dev
   lintian help2man libgtk-3-bin xdotool desktop-file-utils xdg-utils

@@ -77,6 +77,13 @@ TEST(DataFiles, NormaliseFillsMissingKeysAndReplacesWrongValues) {
           {"input_filter_mesh", "^.+-mesh\\.[Oo][Bb][Jj]$"},
           {"local_data", Json::object()}},
          4 + 7},
+        {"a source without a text address is dropped alone, the others keep their order",
+         R"({"local_data": {"甲": "http://a", "bad": 5, "乙": "http://b", "n": null}})",
+         {"local_data", "input_clear", "input_filter", "input_filter_tex", "input_filter_mesh",
+          "output_group", "use_cn", "skip_exist", "open_dir", "finish_exit", "make_new_dir",
+          "export_copy"},
+         {{"local_data", Json::parse(R"({"甲": "http://a", "乙": "http://b"})")}},
+         11 + 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

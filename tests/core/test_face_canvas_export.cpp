@@ -75,15 +75,16 @@ class FaceExportAll : public ::testing::Test {
     std::vector<std::string> export_all() {
         std::vector<std::string> texts;
         std::mutex m;
-        EXPECT_TRUE((*c_)->export_all([&](const std::string& text) {
+        EXPECT_TRUE((*c_)->export_all(exports_, [&](const std::string& text) {
             std::lock_guard lock(m);
             texts.push_back(text);
         }));
-        (*c_)->wait_export();
+        exports_.wait();
         return texts;
     }
 
     TempDir dir_;
+    FaceExports exports_;
     std::optional<RecordedCanvas> c_;
     std::vector<std::string> faces_;
 };
@@ -135,24 +136,33 @@ TEST_F(FaceExportAll, ASecondExportWaitsForTheFirstToEnd) {
     bool release = false;
     int finished = 0;
     // The first run holds on to its first status text until released.
-    ASSERT_TRUE((*c_)->export_all([&](const std::string& text) {
+    ASSERT_TRUE((*c_)->export_all(exports_, [&](const std::string& text) {
         std::unique_lock lock(m);
         changed.wait(lock, [&] { return release; });
         if (text.starts_with("接头完成")) ++finished;
     }));
     c_->statuses.clear();
-    EXPECT_FALSE((*c_)->export_all([](const std::string&) { ADD_FAILURE() << "second run"; }));
+    EXPECT_FALSE(
+        (*c_)->export_all(exports_, [](const std::string&) { ADD_FAILURE() << "second run"; }));
     EXPECT_EQ(c_->last_status(), "正在导出全部表情组合，请等它完成后再导出");
-    EXPECT_TRUE((*c_)->exporting());
+    EXPECT_TRUE(exports_.running());
+
+    // The canvas may go while its export runs: the run has its own copies.
+    c_.reset();
     {
         std::lock_guard lock(m);
         release = true;
     }
     changed.notify_all();
-    (*c_)->wait_export();
+    exports_.wait();
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE((*c_)->exporting());
+    EXPECT_FALSE(exports_.running());
+    EXPECT_EQ(written(),
+              (std::vector<std::string>{"甲-乙-3-1.png", "甲-乙-3-3.png", "甲-乙-4-1.png"}));
     // Once it has ended another may start.
+    c_.emplace(flat_painting(dir_, 10, 8, {50, 60, 70, 255}, "甲/乙"), 5, 5);
+    (*c_)->set_input_values(face_groups(faces_));
+    (*c_)->set_save_path(files::to_utf8(out()));
     EXPECT_EQ(export_all().back(), "接头完成");
 }
 

@@ -7,7 +7,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "frame_classes/app.h"
+#include "frame_classes/stock_labels.h"
 
 namespace {
 

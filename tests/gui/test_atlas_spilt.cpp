@@ -1,9 +1,13 @@
-// The atlas dialog: what a drop takes, the picker's chooser and text field, a rotated piece
-// shown upright, and files that cannot be read.
+// The atlas dialog: what a drop takes, from another program too on each of its windows, the
+// picker's chooser and text field, a rotated piece shown upright, and files that cannot be read.
+#include <functional>
+#include <utility>
+
 #include <wx/image.h>
 
 #include "platform/numbers.h"
 #include "test_atlas_spilt_fixture.h"
+#include "x_input.h"
 
 namespace kestrune::testing {
 namespace {
@@ -32,6 +36,30 @@ TEST_F(AtlasSpiltTest, DropTakesTheFirstPathEndingInAtlas) {
     EXPECT_EQ(picker()->GetPath(), taken);
     EXPECT_EQ(listed(), (std::vector<std::string>{"x1", "x2"}));
     EXPECT_TRUE(AtlasDropOrder::is_atlas_path(wxS("/a/b.atlas.txt")));
+}
+
+TEST_F(AtlasSpiltTest, AnAtlasDroppedFromAnotherProgramIsTakenAllOverThePicker) {
+    // Dropped as a file manager drops it: the browse button, the path field, the list and the
+    // picture all take it the same way.
+    const wxString atlas = write_atlas(
+        "sheet.atlas", atlas_text({{"one", false, 0, 0, 4, 4}, {"two", false, 4, 0, 4, 4}}));
+    const std::pair<const char*, std::function<wxWindow*()>> places[] = {
+        {"browse button", [&] { return picker()->GetPickerCtrl(); }},
+        {"path field", [&] { return static_cast<wxWindow*>(picker()->GetTextCtrl()); }},
+        {"list", [&] { return static_cast<wxWindow*>(list()); }},
+        {"picture", [&] { return find_control(dialog_, "m_bitmap_show"); }},
+    };
+    for (const auto& [where, place] : places) {
+        SCOPED_TRACE(where);
+        open();
+        ASSERT_TRUE(drop_from_another_program({atlas.utf8_string()}, screen_centre(place())));
+        EXPECT_TRUE(pump_until([&] { return listed().size() == 2; }));
+        EXPECT_EQ(listed(), (std::vector<std::string>{"one", "two"}));
+        EXPECT_EQ(picker()->GetPath(), atlas);
+        dialog_->Destroy();
+        dialog_ = nullptr;
+        pump_events();
+    }
 }
 
 TEST_F(AtlasSpiltTest, PickerAsksTheChooserAndTakesOnlyTypedPathsOfFiles) {

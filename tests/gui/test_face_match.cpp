@@ -1,6 +1,13 @@
 // The face compositing dialog: its first state, the four fields with the text check, the wheel
-// with the step choice, dropping faces and stepping through a group by double-clicks.
+// with the step choice (turned through the X server too), every tab label shown, dropping faces
+// and stepping through a group by double-clicks.
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+
 #include "test_face_match_fixture.h"
+#include "x_input.h"
 
 namespace kestrune::testing {
 namespace {
@@ -100,6 +107,73 @@ TEST_F(FaceMatchTest, WheelMovesByTheChosenStep) {
     EXPECT_LT(canvas().view_x(), 0);
 }
 
+TEST_F(FaceMatchTest, ARealWheelTurnOverEachFieldMovesByOneStep) {
+    // Turned through the X server: GTK hands a wheel turn over a text field to the window
+    // beneath it, which a toolkit event made in the test would not show.
+    open(flat_item(1200, 900));
+    drop({face("f/1.png", 20, 20)});
+    double_click(0);
+    choose_step_entry(1);  // 25
+    auto* notebook = control<wxNotebook>("m_notebook_info");
+    struct Case {
+        const char* field;
+        int page;
+        int button;  // 4: away from the user, 5: towards
+        std::function<int()> value;
+        int expected;
+    };
+    const Case cases[] = {
+        {"m_textCtrl_pic_x", 1, 5, [&] { return canvas().view_x(); }, 25},
+        {"m_textCtrl_pic_x", 1, 4, [&] { return canvas().view_x(); }, 0},
+        {"m_textCtrl_pic_y", 1, 5, [&] { return canvas().view_y(); }, 25},
+        {"m_textCtrl_x_value", 0, 5, [&] { return canvas().pos_x(); }, 25},
+        {"m_textCtrl_y_value", 0, 5, [&] { return canvas().pos_y(); }, 25},
+        {"m_textCtrl_y_value", 0, 4, [&] { return canvas().pos_y(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " button " + std::to_string(c.button));
+        notebook->SetSelection(static_cast<std::size_t>(c.page));
+        dialog_->Raise();
+        pump_events(std::chrono::milliseconds(200));
+        ASSERT_TRUE(wheel_at(screen_centre(field(c.field)), c.button));
+        EXPECT_TRUE(pump_until([&] { return c.value() == c.expected; })) << c.value();
+        EXPECT_EQ(text(c.field), std::to_string(c.expected));
+    }
+}
+
+TEST_F(FaceMatchTest, EveryTabLabelShows) {
+    open(flat_item(300, 200));
+    pump_events(std::chrono::milliseconds(200));
+    // GTK hides the tabs that do not fit behind arrows; a tab shown answers a hit test. The tabs
+    // are at the bottom: look along that row.
+    auto* notebook = control<wxNotebook>("m_notebook_info");
+    std::set<int> found;
+    const wxSize size = notebook->GetClientSize();
+    for (int y = size.GetHeight() - 4; y > size.GetHeight() - 40; y -= 4)
+        for (int x = 0; x < size.GetWidth(); x += 2)
+            if (const int page = notebook->HitTest(wxPoint(x, y)); page != wxNOT_FOUND)
+                found.insert(page);
+    EXPECT_EQ(found, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(FaceMatchTest, EveryControlGetsAtLeastItsLeastSize) {
+    // Also run with twice the font size (CTest entry gui_tests_large_font), where a fixed dialog
+    // size would squeeze the list and the fields below what GTK can draw.
+    open(flat_item(300, 200));
+    drop({face("f/1.png", 20, 20)});
+    pump_events(std::chrono::milliseconds(200));
+    for (const char* name :
+         {"m_listBox_import_face", "m_textCtrl_x_value", "m_textCtrl_y_value", "m_textCtrl_pic_x",
+          "m_textCtrl_pic_y", "m_choice_step", "m_button_export", "m_checkBox_alpha"}) {
+        wxWindow* window = control(name);
+        const wxSize least = window->GetEffectiveMinSize();
+        EXPECT_GE(window->GetSize().GetHeight(), least.GetHeight()) << name;
+        EXPECT_GE(window->GetSize().GetWidth(), std::min(least.GetWidth(), 100)) << name;
+    }
+    EXPECT_GE(canvas().main_view_w(), 100);
+    EXPECT_GE(canvas().main_view_h(), 100);
+}
+
 TEST_F(FaceMatchTest, DoubleClicksStepThroughAGroup) {
     open(flat_item(300, 200));
     const std::string a0 = face("f/3.png", 10, 10), a1 = face("f/3 #1.png", 12, 12);
@@ -178,7 +252,7 @@ TEST_F(FaceMatchTest, APaintingThatCannotBeRestoredMakesNoDialog) {
     files::write_atomic(files::from_utf8(mesh), std::string("f 9/9/9 9/9/9 9/9/9\n"));
     item->set_mesh_path(mesh);
     ASSERT_TRUE(item->get_is_able_work());
-    EXPECT_ANY_THROW(FaceMatchFrame dialog(nullptr, item, desktop_));
+    EXPECT_ANY_THROW(FaceMatchFrame dialog(nullptr, item, desktop_, exports_));
     pump_events();
     for (wxWindow* window : wxTopLevelWindows) EXPECT_NE(window->GetName(), wxS("MyDialogAddFace"));
 }

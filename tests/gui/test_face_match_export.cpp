@@ -1,6 +1,13 @@
 // The face compositing dialog's exports: the current combination through the save chooser, a
 // write that fails, every face of the size on the worker, a second export while one runs, and
-// closing the dialog while it runs.
+// closing the dialog while it runs without waiting for it.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <wx/timer.h>
+
 #include "test_face_match_fixture.h"
 
 namespace kestrune::testing {
@@ -71,30 +78,88 @@ TEST_F(FaceMatchExport, EveryFaceOfTheSizeOnTheWorker) {
     EXPECT_EQ(read_png(out / files::from_utf8("甲-3-3.png")), expected);
 }
 
-TEST_F(FaceMatchExport, ASecondExportIsRefusedAndClosingLetsTheFirstFinish) {
-    open(flat_item(1200, 900));
-    const std::string big = face("f/7.png", 1200, 900, {10, 200, 10, 90});
-    const int copies = 12;  // long enough to be still running at the second press
-    drop(std::vector<std::string>(copies, big));
+// An export of all faces held on a latch until the test releases it; a watchdog releases it
+// after a long while so that a GUI thread blocked on the worker fails the test instead of
+// hanging it.
+class HeldExport {
+  public:
+    HeldExport()
+        : exports([this](const FaceExportJob& job, const FaceStatus& status) {
+              {
+                  std::unique_lock lock(m_);
+                  changed_.wait(lock, [&] { return released_; });
+              }
+              run_face_export(job, status);
+          }),
+          watchdog_([this] {
+              std::unique_lock lock(m_);
+              if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_; }))
+                  released_ = true;
+              changed_.notify_all();
+          }) {}
+    ~HeldExport() {
+        release();
+        watchdog_.join();
+    }
+    void release() {
+        std::lock_guard lock(m_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool released() {
+        std::lock_guard lock(m_);
+        return released_;
+    }
+
+  private:
+    std::mutex m_;
+    std::condition_variable changed_;
+    bool released_ = false;
+
+  public:
+    FaceExports exports;  // after the latch: its runs wait on it
+
+  private:
+    std::thread watchdog_;
+};
+
+TEST_F(FaceMatchExport, ASecondExportIsRefusedAndClosingDoesNotWaitForTheFirst) {
+    HeldExport held;
+    open(flat_item(30, 20), &held.exports);
+    drop({face("f/7.png", 10, 10), face("f/7 #1.png", 10, 10)});
     double_click(0);
     const fs::path out = dir() / "faces";
     desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(out)));
     wxTEST_DIALOG(press(dialog_, "m_button_export"), choose_export(1));
-    ASSERT_TRUE(canvas().exporting());
+    ASSERT_TRUE(held.exports.running());
 
     wxTEST_DIALOG(press(dialog_, "m_button_export"), choose_export(1));
     EXPECT_EQ(status(), "正在导出全部表情组合，请等它完成后再导出");
     EXPECT_EQ(desktop_.requests.size(), 1u);  // no folder was asked for
 
-    // Closing: the dialog goes once the export has written everything; late status texts find
-    // no dialog and are dropped.
-    dialog_->Destroy();
-    pump_events(std::chrono::milliseconds(200));
+    // The close box, then the dialog goes as the main window lets it go after its modal run;
+    // neither waits for the held export, and the event loop goes on: a timer fires meanwhile.
+    dialog_->Close();
+    delete dialog_.get();
     EXPECT_FALSE(dialog_);
-    for (int count = 1; count <= copies; ++count) {
-        const std::string name = "甲-7-" + std::to_string(count) + ".png";
+    bool fired = false;
+    bool released_when_fired = true;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        fired = true;
+        released_when_fired = held.released();
+    });
+    timer.StartOnce(10);
+    ASSERT_TRUE(pump_until([&] { return fired; }, std::chrono::seconds(90)));
+    EXPECT_FALSE(released_when_fired);
+    EXPECT_TRUE(held.exports.running());
+
+    // Released, the export writes everything; its late status texts find no dialog.
+    held.release();
+    ASSERT_TRUE(pump_until([&] { return !held.exports.running(); }, std::chrono::seconds(30)));
+    pump_events();
+    for (const char* name : {"甲-7-1.png", "甲-7-2.png"})
         EXPECT_TRUE(fs::is_regular_file(out / files::from_utf8(name))) << name;
-    }
 }
 
 }  // namespace

@@ -65,9 +65,10 @@ class FaceMatchTest : public ::testing::Test {
         return path;
     }
 
-    void open(std::shared_ptr<PerInfo> item) {
+    // Exports of all faces run under `exports` when given, else under the fixture's own.
+    void open(std::shared_ptr<PerInfo> item, FaceExports* exports = nullptr) {
         item_ = std::move(item);
-        dialog_ = new FaceMatchFrame(nullptr, item_, desktop_);
+        dialog_ = new FaceMatchFrame(nullptr, item_, desktop_, exports ? *exports : exports_);
         dialog_->Show();
         dialog_->InitDialog();
     }
@@ -124,6 +125,7 @@ class FaceMatchTest : public ::testing::Test {
     std::optional<ForbidDialogs> no_dialogs_;
     TempWorkPath work_;
     ScriptedDesktop desktop_;
+    FaceExports exports_;
     std::shared_ptr<PerInfo> item_;
     wxWeakRef<FaceMatchFrame> dialog_;
 };

@@ -116,6 +116,27 @@ TEST_F(SettingDialog, ApplyThenChangeThenCancelKeepsTheApplied) {
     EXPECT_EQ(file_text(), applied);
 }
 
+TEST_F(SettingDialog, AGroupingTheChoiceDoesNotOfferIsKeptUntilAnEntryIsPicked) {
+    // Grouping by readiness (3) is understood by the export but not listed by the dialog.
+    settings_[key(data_.sk_output_group())] = 3;
+    open();
+    EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), wxNOT_FOUND);
+    press(dialog_, "m_sdbSizer1OK");
+    json::Json written = json::read_file(setting_file(work_.path()));
+    EXPECT_EQ(written.at("output_group"), 3);
+    EXPECT_EQ(dialog_->get_setting().at("output_group"), 3);
+
+    // The next dialog starts from what was written; picking an entry replaces the value.
+    settings_ = written;
+    dialog_->Destroy();
+    open();
+    EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), wxNOT_FOUND);
+    choice("m_choice_export_division")->SetSelection(1);
+    press(dialog_, "m_sdbSizer1OK");
+    written = json::read_file(setting_file(work_.path()));
+    EXPECT_EQ(written.at("output_group"), 1);
+}
+
 TEST_F(SettingDialog, OtherPaintingsStoreTheirDerivedPatterns) {
     open();
     choice("m_choice_inport_filter")->SetSelection(7);

@@ -5,12 +5,10 @@
 #include <iostream>
 
 #include <wx/image.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/translation.h>
 
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/stock_labels.h"
 #include "platform/files.h"
 #include "structs_classes/work_path.h"
 
@@ -43,16 +41,6 @@ void report_start_failure(wxWindow* parent, const DataFileError& failure) {
     std::cerr << "Kestrune: cannot start: " << failure.what() << std::endl;
     error_box(parent,
               "无法读取数据文件：" + files::to_utf8(failure.file()) + "\n\n" + failure.reason());
-}
-
-void use_chinese_stock_labels() {
-    // Only wx's own texts (stock button labels) are translated; the C locale stays as it is, so
-    // numbers keep reading and writing the same everywhere.
-    auto* translations = new wxTranslations;
-    wxTranslations::Set(translations);
-    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    wxLogNull quiet;  // without the catalogue the labels simply stay English
-    translations->AddStdCatalog();
 }
 
 void report_current_exception(const char* where) {

@@ -31,9 +31,6 @@ class KestruneApp : public wxApp {
 // Says on standard error and in a message box that a data file keeps the program from starting.
 void report_start_failure(wxWindow* parent, const DataFileError& failure);
 
-// Shows wx's stock labels (OK, Cancel, Apply, Save…) in Simplified Chinese.
-void use_chinese_stock_labels();
-
 // Writes the exception being handled to standard error; used by the last-resort handlers.
 void report_current_exception(const char* where);
 

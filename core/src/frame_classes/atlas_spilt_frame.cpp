@@ -35,11 +35,21 @@ AtlasSpiltFrame::AtlasSpiltFrame(wxWindow* parent, std::shared_ptr<PerInfo> targ
       bg_size_(m_bitmap_show->GetSize()),
       desktop_(desktop) {
     m_filePicker_target_atlas->SetDropTarget(drop_order_);
+    // GTK gives a drop to the deepest window that takes drops, and the picker's own target
+    // covers only its browse button: the path field, the list and the picture take the same
+    // drop through targets of their own.
+    for (wxWindow* window : drop_windows())
+        window->SetDropTarget(
+            new AtlasDropOrder(this, [this](const wxString& path) { drop_path(path); }));
     m_filePicker_target_atlas->set_chooser(
         [this](const ChooserRequest& request) { return desktop_.choose_open_file(request); });
     m_staticText_target_name->SetLabel(wx_text("目标名称：" + target_->cn_name));
     // An ellipsized status line must not ask for the width of its whole text.
     m_staticText_info->SetMinSize(wxSize(0, -1));
+}
+
+std::vector<wxWindow*> AtlasSpiltFrame::drop_windows() const {
+    return {m_filePicker_target_atlas->GetTextCtrl(), m_listBox_spilt_items, m_bitmap_show};
 }
 
 template <class Body>

@@ -32,6 +32,9 @@ class AtlasSpiltFrame : public design::MyDialogAtlasSpilt {
     const AtlasPieces& items() const { return items_; }
     const std::vector<std::string>& names() const { return names_; }
     AtlasDropOrder* drop_order() const { return drop_order_; }
+    // The other windows that take a dropped atlas text as the picker does: the path field, the
+    // list and the picture.
+    std::vector<wxWindow*> drop_windows() const;
     wxSize bg_size() const { return bg_size_; }
 
   protected:

@@ -8,6 +8,8 @@
 #include <wx/statline.h>
 #include <wx/toplevel.h>
 
+#include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
 #include "platform/guard.h"
 
 namespace kestrune::design {
@@ -140,7 +142,8 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
 
     SetSizer(top);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
+    close_on_escape(*this);
 
     m_filePicker_target_atlas->Bind(wxEVT_FILEPICKER_CHANGED, &MyDialogAtlasSpilt::load_atlas,
                                     this);

@@ -1,7 +1,14 @@
 // The face compositing dialog's layout.
 #include "frame_classes/design_face_match.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
+
+#include "frame_classes/escape_closes.h"
+#include "frame_classes/least_size.h"
+#include "frame_classes/wheel_to_fields.h"
+#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 
@@ -38,6 +45,24 @@ wxStaticLine* vertical_line(wxWindow* parent) {
     return new wxStaticLine(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL);
 }
 
+// The width the notebook's tab row takes when every tab shows; GTK puts the tabs that do not fit
+// behind arrows. A tab is its label with GTK's padding (12 pixels a side in the default theme),
+// border and the box wx puts the label in: about 40 pixels beside the text, a little more here
+// to allow for other themes. The label's width is taken in bold, the wider of the two.
+int tab_row_width(const wxNotebook* notebook) {
+    constexpr int tab_chrome = 44;
+    const wxFont bold = notebook->GetFont().Bold();
+    int width = 2 * 2;  // the tab row's own border and padding
+    for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        int text_width = 0;
+        int text_height = 0;
+        notebook->GetTextExtent(notebook->GetPageText(i), &text_width, &text_height, nullptr,
+                                nullptr, &bold);
+        width += text_width + tab_chrome;
+    }
+    return width;
+}
+
 }  // namespace
 
 MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -50,6 +75,7 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     m_scrolledWindow2 = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                              wxHSCROLL | wxVSCROLL, wxS("m_scrolledWindow2"));
     m_scrolledWindow2->SetScrollRate(5, 5);
+    m_scrolledWindow2->SetMinSize(wxSize(160, 120));  // room for a view of the painting
     auto* view_sizer = new wxBoxSizer(wxVERTICAL);
     m_bitmap_main_view =
         new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, wxNullBitmap, wxDefaultPosition,
@@ -65,8 +91,19 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     column->Add(build_status_row(), 0, wxEXPAND, 0);
 
     SetSizer(column);
+    // The size given is a floor: with larger fonts than the layout was drawn for, the dialog
+    // grows to what its controls need instead of squeezing the fields and the face list below
+    // their least height, where GTK would give their scroll bars less than no room.
+    // (Only when it grows: wxGTK collapses a fixed-size dialog given its own client size again.)
+    const wxSize needed = least_client_size(this);
+    const wxSize given = GetClientSize();
+    if (needed.GetWidth() > given.GetWidth() || needed.GetHeight() > given.GetHeight()) {
+        SetClientSize(wxSize(std::max(given.GetWidth(), needed.GetWidth()),
+                             std::max(given.GetHeight(), needed.GetHeight())));
+    }
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
+    close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogAddFace::initial, this);
     m_bitmap_main_view->Bind(wxEVT_ERASE_BACKGROUND, &MyDialogAddFace::on_erase, this);
@@ -82,6 +119,8 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     m_textCtrl_pic_x->Bind(wxEVT_TEXT, &MyDialogAddFace::value_check_px, this);
     m_textCtrl_pic_y->Bind(wxEVT_MOUSEWHEEL, &MyDialogAddFace::py_wheel, this);
     m_textCtrl_pic_y->Bind(wxEVT_TEXT, &MyDialogAddFace::value_check_py, this);
+    pass_wheel_to_fields(m_panel7, {m_textCtrl_x_value, m_textCtrl_y_value});
+    pass_wheel_to_fields(m_panel14, {m_textCtrl_pic_x, m_textCtrl_pic_y});
     m_listBox_import_face->Bind(wxEVT_LISTBOX, &MyDialogAddFace::view_face, this);
     m_listBox_import_face->Bind(wxEVT_LISTBOX_DCLICK, &MyDialogAddFace::select_face, this);
     m_checkBox_alpha->Bind(wxEVT_CHECKBOX, &MyDialogAddFace::change_method, this);
@@ -92,8 +131,6 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
 wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     m_panel6 = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                            wxS("m_panel6"));
-    m_panel6->SetMinSize(wxSize(256, -1));
-    m_panel6->SetMaxSize(wxSize(192, -1));
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     m_notebook_info = new wxNotebook(m_panel6, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -114,6 +151,10 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     m_panel_face->SetSizer(face_sizer);
     m_notebook_info->AddPage(m_panel_face, text("头预览"), false);
     column->Add(m_notebook_info, 1, wxEXPAND | wxALL, border);
+    // 192 pixels wide, or wider when that is what it takes for every tab label to show.
+    const int side_width = std::max(192, tab_row_width(m_notebook_info) + 2 * border);
+    m_panel6->SetMinSize(wxSize(side_width, -1));
+    m_panel6->SetMaxSize(wxSize(side_width, -1));
 
     column->Add(new wxStaticLine(m_panel6, wxID_ANY), 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticText(m_panel6, wxID_ANY, text("导入的面部表情")), 0, wxALL, border);

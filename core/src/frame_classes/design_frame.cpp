@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune::design {
@@ -54,7 +55,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     SetSizer(top);
     Layout();
     m_statusBar1 = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY, wxS("m_statusBar1"));
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::exit, this);
     Bind(wxEVT_KEY_DOWN, &MainFrame::on_key_Down, this);

@@ -5,6 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
+
 namespace kestrune::design {
 
 namespace {
@@ -83,7 +86,8 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
 
     SetSizer(top);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
+    close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogUpdateLocation::MyDialogUpdateLocationOnInitDialog, this);
     m_bpButton_remove->Bind(wxEVT_BUTTON, &MyDialogUpdateLocation::remove_data, this);

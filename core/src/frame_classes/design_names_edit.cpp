@@ -4,6 +4,9 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
+
 namespace kestrune::design {
 
 namespace {
@@ -56,7 +59,8 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
 
     SetSizer(column);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
+    close_on_escape(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &MyDialogKetValueSetting::close_save, this);
     Bind(wxEVT_INIT_DIALOG, &MyDialogKetValueSetting::editor_init, this);

@@ -8,6 +8,8 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/escape_closes.h"
+#include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune::design {
@@ -69,7 +71,8 @@ MyDialogSetting::MyDialogSetting(wxWindow* parent, wxWindowID id, const wxString
 
     SetSizer(top);
     Layout();
-    Centre(wxBOTH);
+    centre_where_it_opens(*this);
+    close_on_escape(*this);
 
     Bind(wxEVT_INIT_DIALOG, &MyDialogSetting::set_info, this);
     m_choice_inport_filter->Bind(wxEVT_CHOICE, &MyDialogSetting::import_filter, this);

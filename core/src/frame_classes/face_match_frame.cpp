@@ -33,11 +33,13 @@ wxSize measured_view(wxWindow* view) {
 
 }  // namespace
 
-FaceMatchFrame::FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop)
+FaceMatchFrame::FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop,
+                               FaceExports& exports)
     : design::MyDialogAddFace(parent),
       target_(std::move(target)),
       self_(std::make_shared<wxWeakRef<FaceMatchFrame>>(this)),
-      desktop_(desktop) {
+      desktop_(desktop),
+      exports_(exports) {
     const wxSize view = measured_view(m_bitmap_main_view);
     canvas_ = std::make_unique<FaceCanvas>(
         target_, view.GetWidth(), view.GetHeight(),
@@ -269,7 +271,7 @@ void FaceMatchFrame::save_current() {
 
 void FaceMatchFrame::export_all() {
     // While an earlier export runs the canvas refuses, and there is no folder to ask for.
-    if (!canvas_->exporting()) {
+    if (!exports_.running()) {
         ChooserRequest request;
         request.parent = this;
         request.message = wx_text("导出文件夹");
@@ -280,7 +282,7 @@ void FaceMatchFrame::export_all() {
         canvas_->set_save_path(folder->utf8_string());
     }
     // Called on the worker: posts the text, which is dropped when the dialog is gone by then.
-    canvas_->export_all([self = self_](const std::string& text) {
+    canvas_->export_all(exports_, [self = self_](const std::string& text) {
         if (!wxTheApp) return;
         wxTheApp->CallAfter([self, text] {
             if (FaceMatchFrame* dialog = self->get()) dialog->set_status(text);

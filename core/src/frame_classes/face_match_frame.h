@@ -21,9 +21,10 @@ class FaceDragOrder;
 class FaceMatchFrame : public design::MyDialogAddFace {
   public:
     // Restores the item's painting for the face canvas; throws when that fails, and then no
-    // dialog is left behind. Shown with ShowModal; the caller reads nothing back.
-    FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop);
-    // Lets a running export of all faces finish (it works on copies) before going.
+    // dialog is left behind. Shown with ShowModal; the caller reads nothing back. Exports of all
+    // faces run under `exports`, which outlives the dialog: closing it does not wait for them.
+    FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop,
+                   FaceExports& exports);
     ~FaceMatchFrame() override;
 
     // The outcome of the text check: whether the text holds only digits and '-', and the text
@@ -79,6 +80,7 @@ class FaceMatchFrame : public design::MyDialogAddFace {
     std::unique_ptr<PreviewTarget> view_work_;
     int step_ = 1;
     Desktop& desktop_;
+    FaceExports& exports_;
 };
 
 }  // namespace kestrune

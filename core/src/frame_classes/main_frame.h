@@ -21,6 +21,7 @@
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 #include "thread_classes/extract_thread.h"
+#include "thread_classes/face_export.h"
 
 namespace kestrune {
 
@@ -100,6 +101,9 @@ class MainFrame : public design::MainFrame {
     // What to do when the desktop could not show `path`: say so on the status line, if the
     // window is still there.
     Desktop::OpenFailed folder_not_opened(const std::string& path);
+
+    // Every face dialog's export of all faces, kept going after its dialog has closed.
+    FaceExports& face_exports() { return face_exports_; }
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -186,6 +190,9 @@ class MainFrame : public design::MainFrame {
     std::string save_path_;
     wxTimer resize_timer_;
     wxTimer stop_wait_timer_;  // looks in on the stopping workers while a new export waits
+    // Waits, when the window goes at the end of the program, for face exports still running;
+    // they work on copies and report only to dialogs that still exist.
+    FaceExports face_exports_;
 };
 
 }  // namespace kestrune

@@ -30,12 +30,13 @@ void MainFrame::independent_target(const std::shared_ptr<PerInfo>& item) {
     const wxString proposal =
         wxString::FromUTF8(item->name + "-#" + std::to_string(item->sub_data));
     for (;;) {
-        wxTextEntryDialog dialog(nullptr, wxEmptyString, wxString::FromUTF8("独立组合的名称"),
+        // On the main window, so that it opens centred over it like every other dialog.
+        wxTextEntryDialog dialog(this, wxEmptyString, wxString::FromUTF8("独立组合的名称"),
                                  proposal);
         if (dialog.ShowModal() != wxID_OK) return;
         const std::string name = dialog.GetValue().utf8_string();
         if (painting_work_.contains(name)) {
-            error_box(nullptr, "该名称已经存在！");
+            error_box(this, "该名称已经存在！");
             continue;
         }
         auto copy = item->independent(name, tree_view_, to_node(root_));
@@ -54,7 +55,7 @@ void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
     set_status("开始换头！");
     std::unique_ptr<FaceMatchFrame> dialog;
     try {
-        dialog = std::make_unique<FaceMatchFrame>(this, item, desktop_);
+        dialog = std::make_unique<FaceMatchFrame>(this, item, desktop_, face_exports_);
     } catch (const std::exception& e) {  // the painting cannot be restored: no dialog
         std::cerr << "Kestrune: face_match_target: " << e.what() << std::endl;
         return;

@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "frame_classes/every_choice.h"
 #include "frame_classes/main_frame.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -44,6 +45,7 @@ void MainFrame::work(wxCommandEvent&) {
         }
         wxSingleChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
                                      wxString::FromUTF8("选择导出类型"), entries);
+        show_every_choice(chooser);
         if (chooser.ShowModal() != wxID_OK) return;
         const int choice = chooser.GetSelection();
         if (choice >= 0 && choice < static_cast<int>(std::size(unusable)) && unusable[choice]) {

@@ -2,8 +2,8 @@
 #include "frame_classes/setting_frame.h"
 
 #include <iostream>
+#include <memory>
 #include <utility>
-
 
 #include "frame_classes/bitmap_util.h"
 #include "frame_classes/gui_bridge.h"
@@ -57,9 +57,21 @@ void Setting::set_info(wxInitDialogEvent& event) {
     run_guarded("set_info", [&] {
         auto link_choice = [this](std::string_view key, wxChoice* control) {
             PerSetting& entry = setting_hold_[key_of(key)];
-            entry.set_set_link(
-                [control](const json::Json& v) { control->SetSelection(v.get<int>()); });
-            entry.set_get_link([control] { return json::Json(control->GetSelection()); });
+            // A stored value that the choice does not offer ("output_group" 3, grouping by
+            // readiness, is understood by the export but not listed) shows as no entry and is
+            // kept until the user picks one.
+            auto shown = std::make_shared<json::Json>();
+            entry.set_set_link([control, shown](const json::Json& v) {
+                *shown = v;
+                const bool offered =
+                    v.is_number_integer() && v.get<long long>() >= 0 &&
+                    v.get<long long>() < static_cast<long long>(control->GetCount());
+                control->SetSelection(offered ? v.get<int>() : wxNOT_FOUND);
+            });
+            entry.set_get_link([control, shown] {
+                const int picked = control->GetSelection();
+                return picked == wxNOT_FOUND ? *shown : json::Json(picked);
+            });
         };
         auto link_check = [this](std::string_view key, wxCheckBox* control) {
             PerSetting& entry = setting_hold_[key_of(key)];

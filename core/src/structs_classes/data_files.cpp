@@ -31,10 +31,21 @@ std::function<bool(const Json&)> integer_in(int low, int high) {
 }
 
 bool is_source_list(const Json& v) {
-    if (!v.is_object()) return false;
-    for (const auto& [label, address] : v.items())
-        if (!address.is_string()) return false;
-    return true;
+    return v.is_object();
+}
+
+// A source whose address is not a text cannot be fetched: it alone is dropped, so one bad
+// entry written by hand does not cost the user every other source.
+void drop_bad_sources(Json& sources, std::string_view key, std::vector<std::string>& warnings) {
+    for (auto it = sources.begin(); it != sources.end();) {
+        if (it.value().is_string()) {
+            ++it;
+            continue;
+        }
+        warnings.push_back("setting \"" + std::string(key) + "\": the source \"" + it.key() +
+                           "\" has no text address and is dropped");
+        it = sources.erase(it);
+    }
 }
 
 struct KeyRule {
@@ -116,6 +127,8 @@ Json normalise_settings(Json map, std::vector<std::string>& warnings) {
     if (had_filter) repair(*filter_rule, 0);
     const int input_filter = had_filter ? map[filter_key].get<int>() : 0;
     for (const auto& rule : rules) repair(rule, input_filter);
+    const std::string sources_key(data.sk_local_data());
+    drop_bad_sources(map[sources_key], sources_key, warnings);
     return map;
 }
 

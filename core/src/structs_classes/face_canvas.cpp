@@ -50,10 +50,6 @@ FaceCanvas::FaceCanvas(std::shared_ptr<const PerInfo> target, int view_w, int vi
     bg_paint_ = Image::filled(bg_size_.width, bg_size_.height, {0, 0, 0, 255});
 }
 
-FaceCanvas::~FaceCanvas() {
-    wait_export();
-}
-
 void FaceCanvas::paste_face(Image& target, const Image& face, int x, int y) {
     if (target.format() != PixelFormat::RGBA) throw ValueError("faces are blended onto RGBA");
     const Image converted = face.format() == PixelFormat::RGBA ? Image() : face.to_rgba();
@@ -283,18 +279,12 @@ FaceExportJob FaceCanvas::export_job() const {
     return job;
 }
 
-bool FaceCanvas::export_all(FaceStatus worker_status) {
-    if (exporting()) {
+bool FaceCanvas::export_all(FaceExports& exports, FaceStatus worker_status) {
+    if (exports.running()) {
         status("正在导出全部表情组合，请等它完成后再导出");
         return false;
     }
-    export_work_.reset();
-    export_work_ = std::make_unique<FaceExportWorker>(export_job(), std::move(worker_status));
-    return true;
-}
-
-void FaceCanvas::wait_export() {
-    if (export_work_) export_work_->join();
+    return exports.start(export_job(), std::move(worker_status));
 }
 
 void FaceCanvas::status(const std::string& text) const {

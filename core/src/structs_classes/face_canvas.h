@@ -37,8 +37,6 @@ class FaceCanvas {
     // restore throws and nothing is made.
     FaceCanvas(std::shared_ptr<const PerInfo> target, int view_w, int view_h, StatusOutput status,
                ViewOutput view);
-    // Waits for a running export of all faces; it works on copies and is never cut short.
-    ~FaceCanvas();
     FaceCanvas(const FaceCanvas&) = delete;
     FaceCanvas& operator=(const FaceCanvas&) = delete;
 
@@ -134,12 +132,10 @@ class FaceCanvas {
     void save_current(const std::filesystem::path& path) const;
     // The state an export of all faces works on.
     FaceExportJob export_job() const;
-    // Starts the export of all faces into save_path on a worker; `worker_status` is called on
-    // that worker. Refused with a status text (false) while an earlier one still runs.
-    bool export_all(FaceStatus worker_status);
-    bool exporting() const { return export_work_ && export_work_->running(); }
-    // Waits for the export started last, if any.
-    void wait_export();
+    // Starts the export of all faces into save_path on a worker that `exports` owns;
+    // `worker_status` is called on that worker. Refused with a status text (false) while an
+    // earlier export of `exports` still runs. The canvas may go before the export ends.
+    bool export_all(FaceExports& exports, FaceStatus worker_status);
 
   private:
     void status(const std::string& text) const;
@@ -175,7 +171,6 @@ class FaceCanvas {
 
     StatusOutput status_;
     ViewOutput view_;
-    std::unique_ptr<FaceExportWorker> export_work_;
 };
 
 }  // namespace kestrune

@@ -1,6 +1,7 @@
 // The export of all faces of one size.
 #include "thread_classes/face_export.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -72,9 +73,10 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
     return summary;
 }
 
-FaceExportWorker::FaceExportWorker(FaceExportJob job, FaceStatus status)
-    : job_(std::move(job)), status_(std::move(status)), thread_([this] {
-          run_guarded("face export worker", [this] { run_face_export(job_, status_); });
+FaceExportWorker::FaceExportWorker(FaceExportJob job, FaceStatus status,
+                                   const FaceExportRunner& runner)
+    : job_(std::move(job)), status_(std::move(status)), runner_(runner), thread_([this] {
+          run_guarded("face export worker", [this] { runner_(job_, status_); });
           running_ = false;
       }) {}
 
@@ -84,6 +86,35 @@ FaceExportWorker::~FaceExportWorker() {
 
 void FaceExportWorker::join() {
     if (thread_.joinable()) thread_.join();
+}
+
+FaceExports::FaceExports(FaceExportRunner runner) : runner_(std::move(runner)) {
+    if (!runner_) {
+        runner_ = [](const FaceExportJob& job, const FaceStatus& status) {
+            run_face_export(job, status);
+        };
+    }
+}
+
+FaceExports::~FaceExports() {
+    wait();
+}
+
+bool FaceExports::start(FaceExportJob job, FaceStatus status) {
+    if (running()) return false;
+    workers_.clear();  // all have ended: joining them does not wait
+    workers_.push_back(
+        std::make_unique<FaceExportWorker>(std::move(job), std::move(status), runner_));
+    return true;
+}
+
+bool FaceExports::running() const {
+    return std::any_of(workers_.begin(), workers_.end(),
+                       [](const auto& worker) { return worker->running(); });
+}
+
+void FaceExports::wait() {
+    for (auto& worker : workers_) worker->join();
 }
 
 }  // namespace kestrune

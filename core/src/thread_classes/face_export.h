@@ -48,10 +48,13 @@ std::string face_file_name(const std::string& cn_name, const std::string& key, i
 // when there were any. Runs on the calling thread; no exception leaves it.
 FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status);
 
+// How a run is carried out on its worker: run_face_export, unless a test holds it.
+using FaceExportRunner = std::function<void(const FaceExportJob&, const FaceStatus&)>;
+
 // One run on a thread of its own. The status sink is called on that thread.
 class FaceExportWorker {
   public:
-    FaceExportWorker(FaceExportJob job, FaceStatus status);
+    FaceExportWorker(FaceExportJob job, FaceStatus status, const FaceExportRunner& runner);
     // Lets the run finish: it works on copies, so nothing it needs goes away meanwhile.
     ~FaceExportWorker();
     FaceExportWorker(const FaceExportWorker&) = delete;
@@ -64,8 +67,31 @@ class FaceExportWorker {
   private:
     FaceExportJob job_;
     FaceStatus status_;
+    FaceExportRunner runner_;
     std::atomic<bool> running_{true};
     std::thread thread_;  // last: starts once everything above exists
+};
+
+// Every export of all faces, whichever face dialog started it, owned until it has ended. The
+// owner outlives the dialogs (the main window holds it), so closing a dialog never waits for its
+// export; only the owner's end does. One runs at a time, so no file is written by two at once.
+class FaceExports {
+  public:
+    explicit FaceExports(FaceExportRunner runner = {});
+    // Waits for every run still going.
+    ~FaceExports();
+    FaceExports(const FaceExports&) = delete;
+    FaceExports& operator=(const FaceExports&) = delete;
+
+    // Starts the run on a worker of its own; refused (false) while an earlier one runs.
+    bool start(FaceExportJob job, FaceStatus status);
+    bool running() const;
+    // Waits for every run.
+    void wait();
+
+  private:
+    FaceExportRunner runner_;
+    std::vector<std::unique_ptr<FaceExportWorker>> workers_;
 };
 
 }  // namespace kestrune
