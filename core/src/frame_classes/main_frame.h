@@ -90,8 +90,6 @@ class MainFrame : public design::MainFrame {
     void copy_file();
     void export_choice();
     RestoreThread* thread_main() const { return thread_main_; }
-    // Every face dialog's export of all faces, kept going after its dialog has closed.
-    FaceExports& face_exports() { return face_exports_; }
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -163,8 +161,9 @@ class MainFrame : public design::MainFrame {
     std::string save_path_;
     wxTimer resize_timer_;
     wxSize frame_size_;
-    // Waits, when the window goes at the end of the program, for face exports still running;
-    // they work on copies and report only to dialogs that still exist.
+    // Every face dialog's export of all faces, kept going after its dialog has closed. Waits,
+    // when the window goes at the end of the program, for those still running; they work on
+    // copies and report only to dialogs that still exist.
     FaceExports face_exports_;
 };
 
