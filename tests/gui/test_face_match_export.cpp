@@ -84,7 +84,7 @@ TEST_F(FaceMatchExport, EveryFaceOfTheSizeOnTheWorker) {
 class HeldExport {
   public:
     HeldExport()
-        : exports([this](const FaceExportJob& job, const FaceStatus& status) {
+        : exports_([this](const FaceExportJob& job, const FaceStatus& status) {
               {
                   std::unique_lock lock(m_);
                   changed_.wait(lock, [&] { return released_; });
@@ -110,28 +110,25 @@ class HeldExport {
         std::lock_guard lock(m_);
         return released_;
     }
+    FaceExports& exports() { return exports_; }
 
   private:
     std::mutex m_;
     std::condition_variable changed_;
     bool released_ = false;
-
-  public:
-    FaceExports exports;  // after the latch: its runs wait on it
-
-  private:
+    FaceExports exports_;  // after the latch: its runs wait on it
     std::thread watchdog_;
 };
 
 TEST_F(FaceMatchExport, ASecondExportIsRefusedAndClosingDoesNotWaitForTheFirst) {
     HeldExport held;
-    open(flat_item(30, 20), &held.exports);
+    open(flat_item(30, 20), &held.exports());
     drop({face("f/7.png", 10, 10), face("f/7 #1.png", 10, 10)});
     double_click(0);
     const fs::path out = dir() / "faces";
     desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(out)));
     wxTEST_DIALOG(press(dialog_, "m_button_export"), choose_export(1));
-    ASSERT_TRUE(held.exports.running());
+    ASSERT_TRUE(held.exports().running());
 
     wxTEST_DIALOG(press(dialog_, "m_button_export"), choose_export(1));
     EXPECT_EQ(status(), "正在导出全部表情组合，请等它完成后再导出");
@@ -152,11 +149,11 @@ TEST_F(FaceMatchExport, ASecondExportIsRefusedAndClosingDoesNotWaitForTheFirst) 
     timer.StartOnce(10);
     ASSERT_TRUE(pump_until([&] { return fired; }, std::chrono::seconds(90)));
     EXPECT_FALSE(released_when_fired);
-    EXPECT_TRUE(held.exports.running());
+    EXPECT_TRUE(held.exports().running());
 
     // Released, the export writes everything; its late status texts find no dialog.
     held.release();
-    ASSERT_TRUE(pump_until([&] { return !held.exports.running(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pump_until([&] { return !held.exports().running(); }, std::chrono::seconds(30)));
     pump_events();
     for (const char* name : {"甲-7-1.png", "甲-7-2.png"})
         EXPECT_TRUE(fs::is_regular_file(out / files::from_utf8(name))) << name;

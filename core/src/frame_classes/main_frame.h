@@ -102,9 +102,6 @@ class MainFrame : public design::MainFrame {
     // window is still there.
     Desktop::OpenFailed folder_not_opened(const std::string& path);
 
-    // Every face dialog's export of all faces, kept going after its dialog has closed.
-    FaceExports& face_exports() { return face_exports_; }
-
   protected:
     void resize(wxMoveEvent& event) override;
     void filter_work(wxCommandEvent& event) override;
@@ -190,8 +187,9 @@ class MainFrame : public design::MainFrame {
     std::string save_path_;
     wxTimer resize_timer_;
     wxTimer stop_wait_timer_;  // looks in on the stopping workers while a new export waits
-    // Waits, when the window goes at the end of the program, for face exports still running;
-    // they work on copies and report only to dialogs that still exist.
+    // Every face dialog's export of all faces, kept going after its dialog has closed. Waits,
+    // when the window goes at the end of the program, for those still running; they work on
+    // copies and report only to dialogs that still exist.
     FaceExports face_exports_;
 };
 
