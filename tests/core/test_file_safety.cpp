@@ -1,14 +1,21 @@
 // Temporary files of write_atomic: their recognisable names, stems no export mistakes for a
-// finished painting, and the removal of those a killed export left behind.
+// finished painting, and the removal of those a killed export left behind, but not of those
+// being written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/files.h"
+#include "platform/temp_lock.h"
 #include "structs_classes/per_info.h"
 #include "temp_dir.h"
 
@@ -77,6 +84,42 @@ TEST(FileSafety, StaleTemporariesAreRemovedAndNothingElse) {
 
     EXPECT_EQ(files::remove_stale_temporaries(dir.path()), 0u);
     EXPECT_EQ(files::remove_stale_temporaries(dir.path() / "missing"), 0u);
+}
+
+// Temporaries that an export is writing right now, in another process or in this one, hold
+// their lock: a clean-up leaves them, and takes them once the lock is gone.
+TEST(FileSafety, TemporariesInFlightSurviveACleanUp) {
+    TempDir dir;
+    const fs::path elsewhere = dir.path() / ".a.png.0123456789abcdef.kestrune-tmp";
+    const fs::path here = dir.path() / ".b.png.0123456789abcdef.kestrune-tmp";
+    const fs::path stale = dir.path() / ".c.png.0123456789abcdef.kestrune-tmp";
+    const fs::path ready = dir.path() / "locked";
+    dir.touch(files::to_utf8(stale.filename()));
+
+    // flock(1) takes the same lock as the writer does, then says so.
+    const pid_t holder = fixtures::start_process(
+        {"/usr/bin/flock", elsewhere.string(), "-c", "touch " + ready.string() + "; sleep 60"},
+        "/dev/null", "/dev/null");
+    ASSERT_GT(holder, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(ready) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(ready));
+    files::TempLock lock;
+    std::error_code error;
+    ASSERT_EQ(lock.create(here, error), files::TempLock::Outcome::locked) << error.message();
+
+    EXPECT_EQ(files::remove_stale_temporaries(dir.path()), 1u);
+    EXPECT_TRUE(fs::exists(elsewhere));
+    EXPECT_TRUE(fs::exists(here));
+    EXPECT_FALSE(fs::exists(stale));
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    lock.release();
+    EXPECT_EQ(files::remove_stale_temporaries(dir.path()), 2u);
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_FALSE(fs::exists(here));
 }
 
 TEST(FileSafety, WriteAtomicLeavesNoTemporary) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -84,6 +85,9 @@ class RestoreThread {
     // Meant for before the start.
     void set_jobs(unsigned jobs);
     unsigned jobs() const { return jobs_.load(); }
+    // The memory the paintings restored at the same time may take together (see RestoreAhead);
+    // by default memory::work_budget() as the run starts. Meant for before the start.
+    void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
     // Where the description of each failure goes ("Kestrune: restore of NAME: reason");
     // standard error unless set. Set it before the start.
     void set_log(FailureSink log) { log_ = std::move(log); }
@@ -133,6 +137,7 @@ class RestoreThread {
     std::atomic<bool> running_{false};
     std::atomic<bool> started_{false};
     std::atomic<unsigned> jobs_;
+    std::atomic<std::uint64_t> memory_budget_{0};  // 0: the machine's
     std::thread thread_;
 };
 
