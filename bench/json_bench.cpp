@@ -1,10 +1,12 @@
 // The JSON benchmark: names tables of 50k, 200k and 1M keys (the shape of names.json and of a
 // fetched table), parsed as the program reads them at start, and written back through the names
 // table in the compact form. Time a key must stay flat from the smallest table to the largest.
+// Wall time and this process's processor time both, since the machine may be shared.
 //   [KEYS...]   the table sizes (default 50000 200000 1000000)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,19 @@ std::string table_text(std::size_t keys) {
     return text + "}";
 }
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// Wall and processor seconds of one step.
+struct Took {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <class Step>
+Took timed(Step&& step) {
+    const auto wall = Clock::now();
+    const std::clock_t cpu = std::clock();
+    step();
+    return {std::chrono::duration<double>(Clock::now() - wall).count(),
+            static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC};
 }
 
 }  // namespace
@@ -40,32 +53,33 @@ int main(int argc, char** argv) {
     if (sizes.empty()) sizes = {50000, 200000, 1000000};
 
     std::printf("\nJSON names tables: parse, and names table -> JSON -> compact text\n");
-    std::printf("%9s %9s | %9s %8s | %9s %8s\n", "keys", "MB", "parse s", "us/key", "write s",
-                "us/key");
-    double first_per_key = 0, last_per_key = 0, largest_parse = 0;
+    std::printf("%9s %7s | %8s %8s %7s | %8s %8s\n", "keys", "MB", "parse s", "cpu s", "us/key",
+                "write s", "cpu s");
+    double first_per_key = 0, last_per_key = 0;
+    Took largest;
     for (const std::size_t keys : sizes) {
         const std::string text = table_text(keys);
-        auto start = Clock::now();
-        const json::Json parsed = json::parse(text, "benchmark table");
-        const double parse_s = seconds_since(start);
+        json::Json parsed;
+        const Took parse = timed([&] { parsed = json::parse(text, "benchmark table"); });
         const NamesTable table = NamesTable::from_json(parsed, "benchmark table");
-
-        start = Clock::now();
-        const std::string written = json::to_compact(table.to_json());
-        const double write_s = seconds_since(start);
+        std::string written;
+        const Took write = timed([&] { written = json::to_compact(table.to_json()); });
         if (written != text || table.size() != keys) {
             std::fprintf(stderr, "the table of %zu keys did not come back as it was\n", keys);
             return 1;
         }
-        const double per_key = 1e6 * parse_s / static_cast<double>(keys);
+        const double per_key = 1e6 * parse.cpu / static_cast<double>(keys);
         if (first_per_key == 0) first_per_key = per_key;
         last_per_key = per_key;
-        largest_parse = parse_s;
-        std::printf("%9zu %9.1f | %9.3f %8.3f | %9.3f %8.3f\n", keys, text.size() / 1e6, parse_s,
-                    per_key, write_s, 1e6 * write_s / static_cast<double>(keys));
+        largest = parse;
+        std::printf("%9zu %7.1f | %8.3f %8.3f %7.3f | %8.3f %8.3f\n", keys, text.size() / 1e6,
+                    parse.wall, parse.cpu, per_key, write.wall, write.cpu);
     }
-    std::printf("parse time a key, largest / smallest table: %.2f (goal: about 1, linear)\n",
+    std::printf("parse processor time a key, largest / smallest table: %.2f (goal: about 1)\n",
                 last_per_key / first_per_key);
-    std::printf("parse of the largest table: %.2f s (goal: 1M keys under 2 s)\n", largest_parse);
+    std::printf(
+        "parse of the largest table: %.2f s, %.2f s of processor time (goal: 1M keys "
+        "under 2 s)\n",
+        largest.wall, largest.cpu);
     return 0;
 }

@@ -156,8 +156,8 @@ TEST_F(CliTest, AtlasTotalIsRefusedBeforeAnythingIsCut) {
         {"atlas", p("small.png"), p("bomb.atlas"), p("bomb")}, dir_, {}, std::uint64_t{256} << 20);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    for (const std::string said : {p("bomb.atlas"), std::string("2147483648 pixels"),
-                                   std::string("8 pieces"), std::string("2x2 texture")})
+    for (const std::string& said : {p("bomb.atlas"), std::string("2147483648 pixels"),
+                                    std::string("8 pieces"), std::string("2x2 texture")})
         EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "bomb"));
 }

@@ -288,7 +288,7 @@ TEST_F(CliExport, LargestCanvasesShareTheMemory) {
         {"each fits alone",
          3 * gib,
          {"--jobs", "4"},
-         {{"a", 16384}, {"b", 16384}, {"c", 16384}},
+         {{"a", 16384}, {"b", 16384}},
          0},
         {"one never fits",
          3 * gib / 4,

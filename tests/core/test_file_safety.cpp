@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "platform/files.h"
 #include "platform/temp_lock.h"
 #include "structs_classes/per_info.h"
@@ -87,24 +85,31 @@ TEST(FileSafety, StaleTemporariesAreRemovedAndNothingElse) {
 }
 
 // Temporaries that an export is writing right now, in another process or in this one, hold
-// their lock: a clean-up leaves them, and takes them once the lock is gone.
+// their lock: a clean-up leaves them, and takes them once the lock is gone with its process.
 TEST(FileSafety, TemporariesInFlightSurviveACleanUp) {
     TempDir dir;
     const fs::path elsewhere = dir.path() / ".a.png.0123456789abcdef.kestrune-tmp";
     const fs::path here = dir.path() / ".b.png.0123456789abcdef.kestrune-tmp";
     const fs::path stale = dir.path() / ".c.png.0123456789abcdef.kestrune-tmp";
-    const fs::path ready = dir.path() / "locked";
     dir.touch(files::to_utf8(stale.filename()));
 
-    // flock(1) takes the same lock as the writer does, then says so.
-    const pid_t holder = fixtures::start_process(
-        {"/usr/bin/flock", elsewhere.string(), "-c", "touch " + ready.string() + "; sleep 60"},
-        "/dev/null", "/dev/null");
-    ASSERT_GT(holder, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(ready) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(ready));
+    // Another process takes the lock as write_atomic does, says so, and waits to be killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        files::TempLock lock;
+        std::error_code error;
+        const char said = lock.create(elsewhere, error) == files::TempLock::Outcome::locked;
+        if (write(ready[1], &said, 1) == 1) pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(read(ready[0], &said, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(said, 1);
     files::TempLock lock;
     std::error_code error;
     ASSERT_EQ(lock.create(here, error), files::TempLock::Outcome::locked) << error.message();

@@ -77,10 +77,12 @@ void routes(httplib::Server& s) {
         for (int i = 0; i < 500; ++i) body += "\xd6\xd0";
         r.set_content(body, "text/plain; charset=GBK");
     });
-    // A byte every half second for a minute, until the client has gone.
+    // A byte every half second for a minute, until the client has gone. Not a type the server
+    // compresses: its compressor would hold the bytes back, and it would not notice that the
+    // client has gone.
     s.Get("/trickle", [](const httplib::Request&, httplib::Response& r) {
         r.set_chunked_content_provider(
-            "application/json", [](std::size_t, httplib::DataSink& sink) {
+            "application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
                 const auto until = std::chrono::steady_clock::now() + 60s;
                 while (std::chrono::steady_clock::now() < until) {
                     if (!sink.write(" ", 1)) return false;

@@ -133,15 +133,20 @@ void LocationUpdate::start_fetch(const std::string& label, const std::string& ad
     m_listBox_select->Disable();
     m_button_load_file->Disable();
     wxBeginBusyCursor();
-    desktop_.background().start("fetch of " + address, [link, label, address] {
-        FetchedTable outcome = fetch_names_table(address, fetch_timeout, &link->cancel);
-        std::lock_guard lock(link->mutex);
-        LocationUpdate* dialog = link->dialog;
-        if (dialog == nullptr) return;  // closed meanwhile: the outcome is dropped
-        dialog->CallAfter([dialog, link, label, outcome = std::move(outcome)]() mutable {
-            dialog->fetched(link, label, std::move(outcome));
+    try {
+        desktop_.background().start("fetch of " + address, [link, label, address] {
+            FetchedTable outcome = fetch_names_table(address, fetch_timeout, &link->cancel);
+            std::lock_guard lock(link->mutex);
+            LocationUpdate* dialog = link->dialog;
+            if (dialog == nullptr) return;  // closed meanwhile: the outcome is dropped
+            dialog->CallAfter([dialog, link, label, outcome = std::move(outcome)]() mutable {
+                dialog->fetched(link, label, std::move(outcome));
+            });
         });
-    });
+    } catch (...) {
+        end_fetch();  // no thread: the controls come back at once
+        throw;
+    }
 }
 
 void LocationUpdate::end_fetch() {
