@@ -3,7 +3,9 @@
 # each restore's peak memory in a process of its own, then times everything and prints the table.
 # Then the PNG writer against libspng at zlib level 6 on the restored paintings, and the batch
 # export: twenty paintings of the same sizes through kestrune-cli export, with one job and with
-# one a core, in both compression modes, timed and compared with those tables.
+# one a core, in both compression modes, timed and compared with those tables. Last, JSON names
+# tables of 50k to 1M keys parsed and written, and the peak memory of an export of the largest
+# canvases at four jobs against the worker's memory budget.
 # usage: bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -13,8 +15,10 @@ cd "$(dirname "$0")/.."
 bin=$build/bench/kestrune-restore-bench
 encode=$build/bench/kestrune-encode-bench
 batch=$build/bench/kestrune-batch-bench
+json=$build/bench/kestrune-json-bench
+canvas=$build/bench/kestrune-canvas-bench
 cli=$build/cli/kestrune-cli
-for program in "$bin" "$encode" "$batch" "$cli"; do
+for program in "$bin" "$encode" "$batch" "$json" "$canvas" "$cli"; do
     if [ ! -x "$program" ]; then
         echo "no $program: build first (make build)" >&2
         exit 1
@@ -33,3 +37,6 @@ done
 
 "$batch" generate "$out/batch"
 "$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt"
+
+"$json"
+"$canvas" "$out/canvas" "$cli"

@@ -37,27 +37,34 @@ void restore(const fs::path& mesh, const fs::path& texture, const fs::path& out)
 }
 
 std::string atlas(const fs::path& texture, const fs::path& atlas_file, const fs::path& out_dir) {
-    AtlasPieces pieces;
-    doing("cannot cut " + quoted(texture) + " with " + quoted(atlas_file),
-          [&] { pieces = ImageWork::atlas_split_main(read_png(texture), atlas_file); });
+    Image image;
+    std::vector<AtlasRegion> regions;
+    doing("cannot cut " + quoted(texture) + " with " + quoted(atlas_file), [&] {
+        image = read_png(texture);
+        regions = ImageWork::atlas_regions(image, atlas_file);
+    });
 
     std::error_code ec;
     fs::create_directories(out_dir, ec);
     if (ec) throw IoError("cannot create folder " + quoted(out_dir) + ": " + ec.message());
 
     std::vector<std::string> piece_names;
-    piece_names.reserve(pieces.size());
-    for (const auto& piece : pieces) piece_names.push_back(piece.first);
+    piece_names.reserve(regions.size());
+    for (const auto& region : regions) piece_names.push_back(region.name);
     const AtlasFileNames names = atlas_file_names(piece_names);
 
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::string what = "piece \"" + pieces[i].first + "\" (" + std::to_string(i + 1) +
-                                 " of " + std::to_string(pieces.size()) + ") not written";
-        doing(what,
-              [&] { write_png(out_dir / files::from_utf8(names.names[i]), pieces[i].second); });
+    // Each piece is cut when its turn comes and let go once written, so memory does not grow
+    // with the number of pieces.
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const std::string what = "piece \"" + regions[i].name + "\" (" + std::to_string(i + 1) +
+                                 " of " + std::to_string(regions.size()) + ") not written";
+        doing(what, [&] {
+            write_png(out_dir / files::from_utf8(names.names[i]),
+                      ImageWork::atlas_piece(image, regions[i]));
+        });
     }
-    const char* noun = pieces.size() == 1 ? " piece" : " pieces";
-    return std::to_string(pieces.size()) + noun + " written to " + files::to_utf8(out_dir) + " (" +
+    const char* noun = regions.size() == 1 ? " piece" : " pieces";
+    return std::to_string(regions.size()) + noun + " written to " + files::to_utf8(out_dir) + " (" +
            std::to_string(names.renamed) + " renamed)";
 }
 

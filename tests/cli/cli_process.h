@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,9 +22,14 @@ struct CliOutcome {
 };
 
 // Standard output and error go to files in `dir` while it runs; `cwd` empty keeps the test's own.
+// A non-zero `address_space` runs it under that limit of bytes (prlimit --as), so that an
+// allocation beyond it fails in the child and never in the test.
 inline CliOutcome run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                          const std::filesystem::path& cwd = {}) {
-    std::vector<std::string> argv{KESTRUNE_CLI};
+                          const std::filesystem::path& cwd = {}, std::uint64_t address_space = 0) {
+    std::vector<std::string> argv;
+    if (address_space != 0)
+        argv = {"/usr/bin/prlimit", "--as=" + std::to_string(address_space), "--"};
+    argv.push_back(KESTRUNE_CLI);
     argv.insert(argv.end(), args.begin(), args.end());
     const std::filesystem::path out_path = dir / ".stdout";
     const std::filesystem::path err_path = dir / ".stderr";

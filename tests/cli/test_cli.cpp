@@ -144,6 +144,24 @@ TEST_F(CliTest, AtlasKeepsPiecesThatCleanAlike) {
     EXPECT_EQ(std::pair(second.width(), second.height()), std::pair(2, 3));
 }
 
+// Eight records of the largest size on a 2x2 texture ask for 8 GiB in under a kilobyte. The cut
+// runs where 256 MiB of address space is all there is, so any allocation of such a piece fails
+// it: the refusal must come first, say why, and leave nothing behind.
+TEST_F(CliTest, AtlasTotalIsRefusedBeforeAnythingIsCut) {
+    std::string text = "tex.png\nsize: 2,2\nformat: RGBA8888\n";
+    for (int i = 0; i < 8; ++i) text += atlas_record("big" + std::to_string(i), 0, 0, 16384, 16384);
+    write_text("bomb.atlas", text);
+    write_png(dir_ / "small.png", Image(2, 2, PixelFormat::RGBA));
+    const Outcome r = kestrune::testing::run_cli(
+        {"atlas", p("small.png"), p("bomb.atlas"), p("bomb")}, dir_, {}, std::uint64_t{256} << 20);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    for (const std::string& said : {p("bomb.atlas"), std::string("2147483648 pixels"),
+                                    std::string("8 pieces"), std::string("2x2 texture")})
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "bomb"));
+}
+
 // Failures: status 1, one line naming the file, and no output file.
 TEST_F(CliTest, FailuresNameTheFileAndWriteNothing) {
     fs::create_directories(dir_ / "pieces" / "a-b #2.png");

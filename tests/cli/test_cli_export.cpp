@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -313,6 +315,74 @@ TEST_F(CliExport, FailuresAreNamedAndTheRestIsExported) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         expect_contents(out, {{"abc_2.png", "abc_2"}, {"hdnabc_h.png", "hdnabc_h"}});
         EXPECT_EQ(fs::is_regular_file(out / "abc_h.png"), c.blocked.empty());
+    }
+}
+
+// A mesh asking for a side x side canvas from a 2x2 texture; `broken` names a vertex it lacks.
+std::string canvas_mesh(int side, bool broken) {
+    const std::string corner = std::to_string(side);
+    return "v -0 0 0\nv -2 0 0\nv -0 2 0\nv -" + corner + " " + corner +
+           " 0\nvt 0.0 0.0\nvt 0.5 0.0\nvt 0.0 0.5\nvt 0.5 0.5\nf 1/1/1 2/2/2 " +
+           (broken ? "9/9/9" : "3/3/3") + "\n";
+}
+
+// Paintings of the largest canvas (1 GiB each, about twice that while encoded) in a child whose
+// address space holds one of them at a time: the worker runs them one after another, however
+// many jobs it has. Where not even one fits, that painting fails with the sizes, a mesh that
+// would fail anyway fails before its canvas is made, and the rest is exported.
+TEST_F(CliExport, LargestCanvasesShareTheMemory) {
+    constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+    struct Case {
+        const char* what;
+        std::uint64_t address_space;
+        Strings jobs;
+        std::map<std::string, int> paintings;  // name -> canvas side (negative: broken mesh)
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"each fits alone",
+         3 * gib,
+         {"--jobs", "4"},
+         {{"a", 16384}, {"b", 16384}},
+         0},
+        {"one never fits",
+         3 * gib / 4,
+         {"--jobs", "2"},
+         {{"big", 16384}, {"broken", -16384}, {"small", 64}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path big_in = root_ / "big-in";
+        const fs::path out = root_ / "big-out";
+        fs::remove_all(big_in);
+        fs::remove_all(out);
+        fs::create_directories(big_in);
+        for (const auto& [name, side] : c.paintings) {
+            write_png(big_in / (name + ".png"), Image(2, 2, PixelFormat::RGBA));
+            std::ofstream(big_in / (name + "-mesh.obj"), std::ios::binary)
+                << canvas_mesh(std::abs(side), side < 0);
+        }
+        Strings args{str(out), str(big_in), "--compression", "fast"};
+        args.insert(args.end(), c.jobs.begin(), c.jobs.end());
+        args.insert(args.begin(), "export");
+        const auto r = kestrune::testing::run_cli(args, root_, root_, c.address_space);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+        for (const auto& [name, side] : c.paintings) {
+            const bool fits = side > 0 && (c.status == 0 || side < 16384);
+            const auto header = read_png_header(out / (name + ".png"));
+            EXPECT_EQ(header.has_value(), fits) << name;
+            if (header) {
+                EXPECT_EQ(std::pair(header->width, header->height), std::pair(side, side)) << name;
+            }
+        }
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("big: 内存不足：还原 big 需要约"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("画布 16384×16384"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("broken: face 1: index 9 is past the end"), std::string::npos)
+                << r.err;
+        }
     }
 }
 

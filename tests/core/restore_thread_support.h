@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,11 +111,13 @@ class RestoreThreadRun : public ::testing::Test {
     fs::path mesh_of(const std::string& name) const { return src(name) / (name + "-mesh.obj"); }
     fs::path texture_of(const std::string& name) const { return src(name) / (name + ".png"); }
 
+    // `budget` 0 leaves the worker's memory budget as it is.
     RestoreSummary run(const json::Json& setting, const fs::path& out, Reporter* reporter = nullptr,
-                       unsigned jobs = 0) {
+                       unsigned jobs = 0, std::uint64_t budget = 0) {
         RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(),
                              reporter ? *reporter : reporter_, setting, names_, u8(out));
         if (jobs > 0) worker.set_jobs(jobs);
+        if (budget > 0) worker.set_memory_budget(budget);
         worker.run();
         EXPECT_FALSE(worker.running());
         return worker.summary();

@@ -2,6 +2,10 @@
 // the body cap, refused schemes, and failures that name the address.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "platform/errors.h"
 #include "platform/http.h"
 
@@ -67,6 +71,28 @@ void routes(httplib::Server& s) {
             return true;
         });
     });
+    // 500 characters of two bytes that take three each in UTF-8.
+    s.Get("/gbk-grows", [](const httplib::Request&, httplib::Response& r) {
+        std::string body;
+        for (int i = 0; i < 500; ++i) body += "\xd6\xd0";
+        r.set_content(body, "text/plain; charset=GBK");
+    });
+    // A byte every half second for a minute, until the client has gone. Not a type the server
+    // compresses: its compressor would hold the bytes back, and it would not notice that the
+    // client has gone.
+    s.Get("/trickle", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider(
+            "application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+                const auto until = std::chrono::steady_clock::now() + 60s;
+                while (std::chrono::steady_clock::now() < until) {
+                    if (!sink.write(" ", 1)) return false;
+                    std::this_thread::sleep_for(500ms);
+                }
+                sink.write(table.data(), table.size());
+                sink.done();
+                return true;
+            });
+    });
     s.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
         std::this_thread::sleep_for(2500ms);
         r.set_content(table, "application/json");
@@ -104,6 +130,15 @@ TEST(Http, BodyCap) {
             EXPECT_EQ(std::string(e.what()), "回答内容超过上限（1000 字节）：" + server.url(path));
         }
     }
+    // The cap holds for the body turned into UTF-8 too.
+    EXPECT_EQ(http_get(server.url("/gbk-grows"), 10s, 1500).body.size(), 1500u);
+    try {
+        http_get(server.url("/gbk-grows"), 10s, 1499);
+        ADD_FAILURE() << "the converted body was not refused";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "回答内容转换为 UTF-8 后超过上限（1499 字节）：" + server.url("/gbk-grows"));
+    }
 }
 
 TEST(Http, FailuresNameTheAddress) {
@@ -123,6 +158,26 @@ TEST(Http, FailuresNameTheAddress) {
         } catch (const IoError& e) {
             EXPECT_NE(std::string(e.what()).find(url), std::string::npos) << e.what();
         }
+    }
+}
+
+// The time-out is the whole fetch's: a server that keeps sending a byte now and then does not
+// hold it beyond that. A cancelled fetch gives up as well.
+TEST(Http, TheTimeOutBoundsTheWholeFetch) {
+    LocalHttpServer server(routes);
+    const std::string url = server.url("/trickle");
+    try {
+        http_get(url, 2s);
+        ADD_FAILURE() << "the trickle was fetched";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "无法获取 " + url + "：超时（2 秒内没有完成）");
+    }
+    const std::atomic<bool> cancel{true};
+    try {
+        http_get(url, 10s, http_max_body, &cancel);
+        ADD_FAILURE() << "the cancelled fetch went on";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "已取消获取 " + url);
     }
 }
 

@@ -1,14 +1,17 @@
-// The two JSON text forms (exact layout, pure ASCII escapes, numbers) and reading JSON back.
+// The two JSON text forms (exact layout, pure ASCII escapes, numbers) and reading JSON back:
+// large objects, keys that come twice, nesting.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "structs_classes/names_table.h"
 #include "temp_dir.h"
 
 namespace {
@@ -129,6 +132,55 @@ TEST(JsonText, RoundTripsThroughBothForms) {
     for (const auto& v : values) {
         EXPECT_EQ(json::parse(json::to_indented(v), "indented"), v) << v.dump();
         EXPECT_EQ(json::parse(json::to_compact(v), "compact"), v) << v.dump();
+    }
+}
+
+// Objects are found through an index once they grow: a table of 200k keys (the time it takes is
+// for the benchmark) reads and writes back in its order, and a key that comes twice keeps its
+// first place and its last value, in small objects and large ones alike.
+TEST(JsonText, LargeObjectsKeepTheirOrder) {
+    std::string text = "{";
+    for (int i = 0; i < 200000; ++i) {
+        // Neither sorted nor in hash order.
+        const int k = (i * 7919) % 200000;
+        text += (i ? ", \"k" : "\"k") + std::to_string(k) + "\": \"v" + std::to_string(i) + "\"";
+    }
+    text += "}";
+    Json table = json::parse(text, "table");
+    ASSERT_EQ(table.size(), 200000u);
+    EXPECT_EQ(json::to_compact(table), text);
+    EXPECT_EQ(json::to_compact(NamesTable::from_json(table, "table").to_json()), text);
+    EXPECT_EQ(table.at("k7919"), "v1");
+    table.erase("k0");
+    EXPECT_EQ(table.size(), 199999u);
+    EXPECT_FALSE(table.contains("k0"));
+    EXPECT_EQ(table.at("k15838"), "v2");
+    EXPECT_EQ(table.begin().key(), "k7919");
+
+    std::string twice = "{";
+    for (int i = 0; i < 40; ++i)
+        twice += "\"d" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    for (const std::string& head : {std::string("{"), twice}) {
+        const Json parsed = json::parse(head + R"("a": 1, "b": 2, "a": 3})", "twice");
+        EXPECT_EQ(parsed.at("a"), 3);
+        EXPECT_EQ(std::next(parsed.begin(), static_cast<long>(parsed.size()) - 2).key(), "a");
+    }
+}
+
+TEST(JsonText, DeepNestingIsRefused) {
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']');
+    };
+    EXPECT_EQ(json::parse(nested(json::max_depth), "deep").size(), 1u);
+    EXPECT_EQ(json::parse("[\"" + std::string(1000, '[') + "\"]", "brackets in a string").size(),
+              1u);
+    try {
+        json::parse("{\"a\":\n" + nested(json::max_depth) + "}", "deep.json");
+        FAIL() << "no ValueError";
+    } catch (const ValueError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot parse deep.json: nested deeper than 512 levels at line 2, column 512");
     }
 }
 

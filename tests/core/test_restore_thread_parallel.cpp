@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -56,18 +57,25 @@ TEST_F(RestoreThreadRun, ParallelRunMatchesOneAtATime) {
         std::vector<std::vector<std::pair<std::string, std::string>>> written;
         // The same folder for both, so that even the folder in the reports is the same.
         const fs::path out = dir_.path() / ("out" + std::to_string(n));
-        for (const unsigned jobs : {1u, 4u}) {
+        // The last: four jobs with a memory budget that holds one painting at a time.
+        struct Jobs {
+            unsigned jobs;
+            std::uint64_t budget;
+        };
+        for (const Jobs j : {Jobs{1, 0}, Jobs{4, 0}, Jobs{4, 1}}) {
             fs::remove_all(out);
             if (c.group == 0) fs::create_directories(out / "g.png");  // a write that fails
             RecordingReporter reporter;
             ::testing::internal::CaptureStderr();
-            run(settings(c.group, c.use_cn, true), out, &reporter, jobs);
+            run(settings(c.group, c.use_cn, true), out, &reporter, j.jobs, j.budget);
             ::testing::internal::GetCapturedStderr();
             events.push_back(reporter.events());
             written.push_back(contents(out));
         }
-        EXPECT_EQ(events[1], events[0]);
-        EXPECT_EQ(written[1], written[0]);
+        for (const std::size_t k : {1u, 2u}) {
+            EXPECT_EQ(events[k], events[0]) << k;
+            EXPECT_EQ(written[k], written[0]) << k;
+        }
         // The failure's status comes right after its painting's own.
         const Strings& e = events[1];
         const auto at = std::find(e.begin(), e.end(), "status 当前第3个！为：c 类型-直接还原");
@@ -141,12 +149,15 @@ TEST(RestoreAhead, NeverRunsMoreThanJobsAhead) {
         std::atomic<std::size_t> taking{0};
         std::mutex mutex;
         std::vector<std::size_t> fetched;
-        RestoreAhead ahead(count, jobs, PngCompression::fast, [&](std::size_t i) {
-            EXPECT_LT(i, taking.load() + jobs);
-            std::lock_guard lock(mutex);
-            fetched.push_back(i);
-            return PerWorkList::Item();
-        });
+        RestoreAhead ahead(
+            count, jobs, PngCompression::fast,
+            [&](std::size_t i) {
+                EXPECT_LT(i, taking.load() + jobs);
+                std::lock_guard lock(mutex);
+                fetched.push_back(i);
+                return PerWorkList::Item();
+            },
+            std::uint64_t{1} << 30);
         for (std::size_t i = 0; i < count; ++i) {
             taking = i;
             const RestoreAhead::Done done = ahead.take(i);

@@ -1,8 +1,13 @@
-// The localisation update dialog: the source list, fetching from a local server, loading a
-// file, and the three merges writing names.json in the compact form.
+// The localisation update dialog: the source list, fetching from a local server on a worker,
+// loading a file, and the three merges writing names.json in the compact form.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include "frame_classes/location_update.h"
@@ -315,9 +320,12 @@ TEST_F(LocationUpdateTest, FetchingASource) {
     sources_ = {{"源", server.url("/names")}};
     open();
     double_click(0);
+    EXPECT_EQ(status(), "加载中，请稍后~~");
+    ASSERT_TRUE(pump_until([&] { return !dialog_->fetching(); }));
     EXPECT_EQ(status(), "加载完成！来自源提供的本地化方案");
     EXPECT_EQ(groups(), groups_after_load);
     EXPECT_EQ(json::to_compact(dialog_->load_data()), json::to_compact(Json::parse(loaded_table)));
+    EXPECT_TRUE(list()->IsEnabled());
 }
 
 TEST_F(LocationUpdateTest, AFailedFetchChangesNothing) {
@@ -339,17 +347,60 @@ TEST_F(LocationUpdateTest, AFailedFetchChangesNothing) {
         sources_["bad" + std::to_string(i)] = cases[i].address;
     open();
     double_click(0);
+    ASSERT_TRUE(pump_until([&] { return !dialog_->fetching(); }));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string label = "bad" + std::to_string(i);
         wxString message;
-        wxTEST_DIALOG(double_click(static_cast<int>(i) + 1),
-                      ExpectMessageBox(wxID_OK, nullptr, &message));
+        wxTEST_DIALOG(
+            {
+                double_click(static_cast<int>(i) + 1);
+                pump_until([&] { return !dialog_->fetching(); });
+            },
+            ExpectMessageBox(wxID_OK, nullptr, &message));
         EXPECT_NE(message.utf8_string().find(cases[i].says), std::string::npos)
             << message.utf8_string();
-        EXPECT_EQ(status(), "加载中，请稍后~~");
+        // The status tells that nothing came, instead of still saying that it is coming.
+        EXPECT_EQ(status(), "加载失败！来自" + label + "的本地化方案没有加载");
         EXPECT_EQ(groups(), groups_after_load);
         EXPECT_EQ(json::to_compact(dialog_->load_data()),
                   json::to_compact(Json::parse(loaded_table)));
     }
+}
+
+// A server that takes the connection and never answers: the window keeps answering (a timer
+// fires) with the list and "加载文件" disabled, and closing the dialog ends the fetch, long
+// before its time-out, without waiting for it.
+TEST_F(LocationUpdateTest, AFetchWaitingOnASilentServerKeepsTheWindowAlive) {
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    sources_ = {{"静", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/n"}};
+    open();
+
+    double_click(0);
+    EXPECT_TRUE(dialog_->fetching());
+    EXPECT_EQ(status(), "加载中，请稍后~~");
+    EXPECT_FALSE(list()->IsEnabled());
+    EXPECT_FALSE(find("m_button_load_file")->IsEnabled());
+    bool fired = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+    timer.StartOnce(100);
+    EXPECT_TRUE(pump_until([&] { return fired; }));
+    EXPECT_TRUE(dialog_->fetching());
+
+    dialog_->Close();
+    EXPECT_FALSE(dialog_->fetching());
+    EXPECT_TRUE(list()->IsEnabled());
+    dialog_->Destroy();
+    EXPECT_TRUE(pump_until([&] { return desktop_.background().running() == 0; }));
+    close(silent);
 }
 
 }  // namespace

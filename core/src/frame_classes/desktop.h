@@ -1,5 +1,6 @@
 // The desktop services the windows use — file and folder choosers, showing a folder in the file
-// browser, ending the program — behind one interface, so tests can script them.
+// browser, ending the program — behind one interface, so tests can script them; and, since the
+// desktop lasts as long as the program, the threads that may outlive their windows.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,8 @@
 
 #include <wx/string.h>
 #include <wx/window.h>
+
+#include "thread_classes/background_threads.h"
 
 namespace kestrune {
 
@@ -41,6 +44,13 @@ class Desktop {
 
     // Ends the program once the current event is handled.
     virtual void end_program() = 0;
+
+    // Work that goes on after its window has closed (a cancelled fetch winding down); the
+    // desktop joins it when it goes, at the end of the program.
+    BackgroundThreads& background() { return background_; }
+
+  private:
+    BackgroundThreads background_;
 };
 
 class FolderOpening;

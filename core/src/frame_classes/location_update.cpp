@@ -7,12 +7,31 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "platform/files.h"
 #include "platform/guard.h"
-#include "platform/http.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune {
+
+namespace {
+
+// Names tables are small: a whole fetch that takes longer than this has gone wrong. Closing the
+// dialog ends it sooner.
+constexpr std::chrono::seconds fetch_timeout{1000};
+
+}  // namespace
+
+// What a fetch worker shares with its dialog. The worker hands its outcome over only while the
+// dialog still wants it; the dialog withdraws under the same lock, so the worker never queues
+// anything on a dialog that is going or gone.
+struct LocationUpdate::FetchLink {
+    std::mutex mutex;
+    LocationUpdate* dialog = nullptr;  // null once the dialog no longer wants the outcome
+    std::atomic<bool> cancel{false};
+};
 
 LocationUpdate::LocationUpdate(wxWindow* parent, NamesTable& names, std::filesystem::path path,
                                json::Json& available_list, Desktop& desktop)
@@ -25,6 +44,15 @@ LocationUpdate::LocationUpdate(wxWindow* parent, NamesTable& names, std::filesys
       available_list_(available_list),
       desktop_(desktop) {
     if (!available_list_.is_object()) available_list_ = json::Json::object();
+    // The close box, like every other way out, ends a fetch that is still running.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        end_fetch();
+        event.Skip();
+    });
+}
+
+LocationUpdate::~LocationUpdate() {
+    end_fetch();
 }
 
 template <class Body>
@@ -80,47 +108,72 @@ void LocationUpdate::add_local(wxCommandEvent&) {
     });
 }
 
-json::Json LocationUpdate::fetch_table(const std::string& label) {
-    const auto source = available_list_.find(label);
-    if (source == available_list_.end() || !source->is_string())
-        throw ValueError("没有加载任何数据：" + label + " 没有可用的地址");
-    const std::string address = source->get<std::string>();
-
-    HttpResponse response;
-    {
-        // The wait stays on the GUI thread; the cursor tells the user why nothing responds.
-        wxBusyCursor busy;
-        response = http_get(address);
-    }
-    if (response.status != 200)
-        throw ValueError("没有加载任何数据：" + address + " 回答了状态码 " +
-                         std::to_string(response.status));
-    json::Json table;
-    try {
-        table = json::parse(response.body, address);
-    } catch (const ValueError& e) {
-        throw ValueError("没有加载任何数据：" + address + " 的内容不是 JSON（" + e.what() + "）");
-    }
-    if (auto fault = loaded_table_fault(table))
-        throw ValueError("没有加载任何数据：" + address + " 的" + *fault);
-    return table;
-}
-
 void LocationUpdate::request_info(wxCommandEvent&) {
     guarded("request_info", [this] {
+        if (fetch_) return;  // the list is disabled meanwhile
         const int row = m_listBox_select->GetSelection();
         if (row == wxNOT_FOUND) return;
         const std::string label = m_listBox_select->GetString(row).utf8_string();
-        set_status("加载中，请稍后~~");
-        json::Json table;
-        try {
-            table = fetch_table(label);
-        } catch (const std::exception& e) {
-            // The state stays as it was, and so does the status text.
-            wxMessageBox(wx_text(e.what()), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+        const auto source = available_list_.find(label);
+        if (source == available_list_.end() || !source->is_string()) {
+            set_status("加载失败！" + label + " 没有可用的地址");
+            wxMessageBox(wx_text("没有加载任何数据：" + label + " 没有可用的地址"),
+                         wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
             return;
         }
-        load_data_ = std::move(table);
+        start_fetch(label, source->get<std::string>());
+    });
+}
+
+void LocationUpdate::start_fetch(const std::string& label, const std::string& address) {
+    set_status("加载中，请稍后~~");
+    auto link = std::make_shared<FetchLink>();
+    link->dialog = this;
+    fetch_ = link;
+    m_listBox_select->Disable();
+    m_button_load_file->Disable();
+    wxBeginBusyCursor();
+    try {
+        desktop_.background().start("fetch of " + address, [link, label, address] {
+            FetchedTable outcome = fetch_names_table(address, fetch_timeout, &link->cancel);
+            std::lock_guard lock(link->mutex);
+            LocationUpdate* dialog = link->dialog;
+            if (dialog == nullptr) return;  // closed meanwhile: the outcome is dropped
+            dialog->CallAfter([dialog, link, label, outcome = std::move(outcome)]() mutable {
+                dialog->fetched(link, label, std::move(outcome));
+            });
+        });
+    } catch (...) {
+        end_fetch();  // no thread: the controls come back at once
+        throw;
+    }
+}
+
+void LocationUpdate::end_fetch() {
+    if (!fetch_) return;
+    {
+        std::lock_guard lock(fetch_->mutex);
+        fetch_->dialog = nullptr;
+    }
+    fetch_->cancel = true;
+    fetch_.reset();
+    wxEndBusyCursor();
+    m_listBox_select->Enable();
+    m_button_load_file->Enable();
+}
+
+void LocationUpdate::fetched(const std::shared_ptr<FetchLink>& link, const std::string& label,
+                             FetchedTable outcome) {
+    guarded("request_info", [&] {
+        if (link != fetch_) return;  // a fetch that was given up
+        end_fetch();
+        if (!outcome.table) {
+            // The state stays as it was; the status says that nothing came.
+            set_status("加载失败！来自" + label + "的本地化方案没有加载");
+            wxMessageBox(wx_text(outcome.error), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
+            return;
+        }
+        load_data_ = std::move(*outcome.table);
         compare();
         set_status("加载完成！来自" + label + "提供的本地化方案");
     });

@@ -10,6 +10,7 @@
 #include "frame_classes/desktop.h"
 #include "frame_classes/gui_bridge.h"
 #include "platform/json_text.h"
+#include "static_classes/names_fetch.h"
 #include "structs_classes/location_group.h"
 #include "structs_classes/names_table.h"
 
@@ -22,6 +23,8 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     // "取消" and the close box with wxID_CANCEL.
     LocationUpdate(wxWindow* parent, NamesTable& names, std::filesystem::path path,
                    json::Json& available_list, Desktop& desktop);
+    // Cancels a fetch that is still running; its result is dropped.
+    ~LocationUpdate() override;
 
     // The source list as this dialog left it.
     const json::Json& get_local_data() const { return available_list_; }
@@ -35,6 +38,8 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     const LocationList& local_work() const { return *local_work_; }
     const json::Json& load_data() const { return load_data_; }
     int exist_size() const { return exist_size_; }
+    // A fetch runs: the source list and "加载文件" are disabled until it ends.
+    bool fetching() const { return fetch_ != nullptr; }
 
   protected:
     void MyDialogUpdateLocationOnInitDialog(wxInitDialogEvent& event) override;
@@ -48,10 +53,16 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     void cancel(wxCommandEvent& event) override;
 
   private:
+    struct FetchLink;
+
     void set_status(const std::string& text);
     void fill_sources();
-    // The table behind a source label; ValueError telling why nothing was loaded.
-    json::Json fetch_table(const std::string& label);
+    // The fetch runs on a worker; its outcome comes back here on the GUI thread.
+    void start_fetch(const std::string& label, const std::string& address);
+    void fetched(const std::shared_ptr<FetchLink>& link, const std::string& label,
+                 FetchedTable outcome);
+    // Cancels the running fetch, if any, and gives the controls back.
+    void end_fetch();
     template <class Body>
     void guarded(const char* where, Body&& body);
 
@@ -65,6 +76,7 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     json::Json& available_list_;
     int exist_size_ = 0;
     Desktop& desktop_;
+    std::shared_ptr<FetchLink> fetch_;  // the running fetch
 };
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/temp_lock.h"
 
 namespace kestrune::files {
 
@@ -96,7 +97,20 @@ void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {
 }
 
 void write_atomic(const fs::path& target, std::string_view text) {
-    TempFile temp(temporary_for(target));
+    // The temporary is locked from its creation until it has been renamed, so that no clean-up
+    // takes it for a leftover. Should one remove it in the instant before the lock, a new name
+    // is tried.
+    TempLock lock;
+    fs::path temp_path;
+    for (int attempt = 0;; ++attempt) {
+        temp_path = temporary_for(target);
+        std::error_code error;
+        const TempLock::Outcome outcome = lock.create(temp_path, error);
+        if (outcome == TempLock::Outcome::locked) break;
+        if (outcome == TempLock::Outcome::failed) fail_write(target, error.message());
+        if (attempt == 3) fail_write(target, "its temporary file was removed by a clean-up");
+    }
+    TempFile temp(temp_path);
     {
         errno = 0;
         std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
@@ -135,7 +149,7 @@ std::size_t remove_stale_temporaries(const fs::path& folder) {
         std::error_code ignored;
         if (!it->is_regular_file(ignored) || !is_temporary_name(to_utf8(it->path().filename())))
             continue;
-        if (fs::remove(it->path(), ignored)) ++removed;
+        if (remove_if_unlocked(it->path())) ++removed;
     }
     return removed;
 }

@@ -21,8 +21,9 @@ std::string to_utf8(const fs::path& path);
 std::string read_file(const fs::path& path);
 
 // Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a crash
-// or a full disk never leaves a half-written file. IoError naming the path on failure; the
-// temporary file is removed then.
+// or a full disk never leaves a half-written file. The temporary is locked until it has been
+// renamed (see temp_lock.h). IoError naming the path on failure; the temporary file is removed
+// then.
 void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes);
 void write_atomic(const fs::path& target, std::string_view text);
 
@@ -40,7 +41,8 @@ bool is_temporary_name(std::string_view name);
 
 // Removes the temporaries that a crash or a killed process left in `folder` and its subfolders,
 // and says how many went. An export calls it before it looks at what the folder already holds.
-// Nothing else is touched; folders that cannot be read are passed over.
+// Temporaries that a write_atomic still holds (in this or another process) stay, and nothing
+// else is touched; folders that cannot be read are passed over.
 std::size_t remove_stale_temporaries(const fs::path& folder);
 
 // Turns a name from data into one safe path component: / \ : * ? " < > | and control characters

@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -103,14 +104,21 @@ bool is_utf8_compatible(const std::string& charset) {
     return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
 }
 
+// The body as UTF-8, held to the same cap as the body itself: a few bytes of some charsets
+// become many in UTF-8.
 std::string convert_to_utf8(const std::string& body, const std::string& charset,
-                            const std::string& url) {
+                            const std::string& url, std::size_t max_body) {
     const iconv_t cd = iconv_open("UTF-8", charset.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw IoError("无法识别回答的字符集 " + charset + "：" + url);
     const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+    const auto too_large = [&] {
+        return IoError("回答内容转换为 UTF-8 后超过上限（" + size_text(max_body) + "）：" + url);
+    };
 
-    std::string out(body.size() * 2 + 16, '\0');
+    // One byte past the cap tells a text that fills it exactly from one that outgrows it.
+    const std::size_t cap = max_body + 1;
+    std::string out(std::min(body.size() * 2 + 16, cap), '\0');
     std::size_t used = 0;
     // One step of iconv into the free end of `out`, growing it when full. A null input flushes
     // the shift state once the whole body has gone through.
@@ -123,20 +131,29 @@ std::string convert_to_utf8(const std::string& body, const std::string& charset,
             used = out.size() - out_left;
             if (result != static_cast<std::size_t>(-1)) return;
             if (error != E2BIG) throw IoError("回答内容不是有效的 " + charset + " 文本：" + url);
-            out.resize(out.size() * 2);
+            if (out.size() >= cap) throw too_large();
+            out.resize(std::min(out.size() * 2, cap));
         }
     };
     char* in = const_cast<char*>(body.data());
     std::size_t in_left = body.size();
     step(&in, &in_left);
     step(nullptr, nullptr);
+    if (used > max_body) throw too_large();
     out.resize(used);
     return out;
 }
 
+// curl asks about once a second, also while it waits for a silent server.
+int check_cancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 }  // namespace
 
-HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std::size_t max_body) {
+HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std::size_t max_body,
+                      const std::atomic<bool>* cancel) {
     if (url.empty()) throw ValueError("地址为空（只能使用 http 或 https 地址）");
     refuse_other_schemes(url);
     global_init();
@@ -153,9 +170,13 @@ HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std:
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, allowed_protocols);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, max_redirects);
+    // The whole fetch, not only the connection or each wait: a server that trickles a byte now
+    // and then must not hold it for ever.
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_cancel);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body));
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Kestrune");
@@ -167,6 +188,9 @@ HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std:
     const CURLcode code = curl_easy_perform(h);
     if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED)
         throw IoError("回答内容超过上限（" + size_text(max_body) + "）：" + url);
+    if (code == CURLE_ABORTED_BY_CALLBACK) throw IoError("已取消获取 " + url);
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        throw IoError("无法获取 " + url + "：超时（" + std::to_string(seconds) + " 秒内没有完成）");
     if (code != CURLE_OK) {
         const std::string reason = error[0] != '\0' ? error : curl_easy_strerror(code);
         throw IoError("无法获取 " + url + "：" + reason);
@@ -178,7 +202,7 @@ HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std:
     curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
     const std::optional<std::string> charset = declared_charset(content_type);
     if (charset && !is_utf8_compatible(*charset))
-        response.body = convert_to_utf8(sink.body, *charset, url);
+        response.body = convert_to_utf8(sink.body, *charset, url, max_body);
     else
         response.body = std::move(sink.body);
     return response;

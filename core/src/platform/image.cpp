@@ -91,6 +91,10 @@ int channel_count(PixelFormat format) {
     return 4;
 }
 
+std::string CanvasSize::to_string() const {
+    return "(" + std::to_string(width) + ", " + std::to_string(height) + ")";
+}
+
 void check_canvas_size(std::int64_t width, std::int64_t height) {
     if (width < 0 || height < 0) {
         throw ValueError("image size " + size_text(width, height) + " is negative");

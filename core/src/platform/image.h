@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kestrune {
@@ -30,6 +31,15 @@ struct ColourKey {
 // Largest side of any image this layer makes; beyond it callers get a ValueError instead of a
 // multi-gigabyte allocation.
 inline constexpr int max_image_side = 16384;
+
+// The size of a canvas or view.
+struct CanvasSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const CanvasSize&) const = default;
+    // "(240, 300)"
+    std::string to_string() const;
+};
 
 // ValueError unless 0 <= width, height <= max_image_side. Takes 64-bit sides so that box
 // arithmetic done by callers cannot wrap before it is checked.

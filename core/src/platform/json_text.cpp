@@ -147,7 +147,55 @@ class Writer {
 
 }  // namespace
 
+namespace {
+
+// Refuses nesting deeper than max_depth before the parser builds anything. Brackets inside
+// strings do not count; a text that is not JSON at all is left to the parser to describe.
+void check_depth(std::string_view text, std::string_view what) {
+    int depth = 0;
+    bool in_string = false;
+    std::size_t line = 1, line_start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                in_string = true;
+                break;
+            case '\n':
+                ++line;
+                line_start = i + 1;
+                break;
+            case '[':
+            case '{':
+                if (++depth > max_depth) {
+                    throw ValueError("cannot parse " + std::string(what) + ": nested deeper than " +
+                                     std::to_string(max_depth) + " levels at line " +
+                                     std::to_string(line) + ", column " +
+                                     std::to_string(i - line_start + 1));
+                }
+                break;
+            case ']':
+            case '}':
+                --depth;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 Json parse(std::string_view text, std::string_view what) {
+    check_depth(text, what);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

@@ -7,13 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/json_object.h"
+
 namespace kestrune::json {
 
 namespace fs = std::filesystem;
 
-using Json = nlohmann::ordered_json;
+// Objects keep their members in order and find them through a hash index.
+using Json = nlohmann::basic_json<IndexedMap>;
 
-// Parses `text`; ValueError naming `what` (usually the file) and the line and column at fault.
+// Arrays and objects nested deeper than this are refused: writing, comparing and copying values
+// recurse once a level.
+inline constexpr int max_depth = 512;
+
+// Parses `text` in time linear in its length; a key that comes twice keeps its first place and
+// its last value. ValueError naming `what` (usually the file) and the line and column at fault,
+// also for nesting deeper than max_depth.
 Json parse(std::string_view text, std::string_view what);
 
 // Reads and parses a whole file: IoError when it cannot be read, ValueError when it is not JSON.

@@ -3,6 +3,9 @@
 
 #include <spng.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,6 +198,40 @@ Image read_png(const std::filesystem::path& path) {
     const std::string content = files::read_file(path);
     const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
     return decode_png({data, content.size()}, files::to_utf8(path));
+}
+
+std::optional<PngHeader> read_png_header(const std::filesystem::path& path) {
+    // Signature, then the IHDR chunk: length, type, width, height, bit depth, colour type.
+    constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[26] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    if (!std::equal(std::begin(signature), std::end(signature), head) ||
+        std::string_view(reinterpret_cast<const char*>(head + 12), 4) != "IHDR")
+        return std::nullopt;
+    const auto be32 = [&](int at) {
+        return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+               std::uint32_t{head[at + 2]} << 8 | std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t width = be32(16);
+    const std::uint32_t height = be32(20);
+    if (width > std::uint32_t(max_image_side) || height > std::uint32_t(max_image_side))
+        return std::nullopt;  // refused by read_png before it allocates anything
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return PngHeader{static_cast<int>(width), static_cast<int>(height), head[24], head[25],
+                     error ? 0 : static_cast<std::uint64_t>(size)};
+}
+
+std::uint64_t decode_bytes(const PngHeader& header) {
+    const int channels = header.colour_type == 2   ? 3
+                         : header.colour_type == 4 ? 2
+                         : header.colour_type == 6 ? 4
+                                                   : 1;
+    // At most four samples a pixel come out (a key applied to 16-bit RGB adds alpha).
+    const int narrowed = header.bit_depth == 16 ? 2 * channels : 0;
+    const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
+    return header.file_size + pixels * std::uint64_t(4 + narrowed);
 }
 
 std::vector<std::uint8_t> encode_png(const Image& image, PngCompression mode) {

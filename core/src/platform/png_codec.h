@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,21 @@ namespace kestrune {
 //   reading (gray becomes GrayAlpha, RGB becomes RGBA), because 8 bits cannot hold it exactly.
 // Images larger than max_image_side either way are refused.
 Image read_png(const std::filesystem::path& path);
+
+// What a PNG file announces in its header: size and sample layout.
+struct PngHeader {
+    int width = 0;
+    int height = 0;
+    int bit_depth = 0;
+    int colour_type = 0;
+    std::uint64_t file_size = 0;
+};
+// Reads only the file's first bytes; no value when it cannot be read or does not begin like a
+// PNG file (read_png then tells why).
+std::optional<PngHeader> read_png_header(const std::filesystem::path& path);
+// The most memory read_png holds for such a file: its bytes, the decoded samples and, for
+// 16-bit files, the samples before they are narrowed.
+std::uint64_t decode_bytes(const PngHeader& header);
 // `what` names the source in messages (usually the file's path).
 Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what);
 

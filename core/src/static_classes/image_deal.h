@@ -57,8 +57,11 @@ class MeshPieces {
     // The piece of face i (0-based, in file order); a face index of 0 or past the end of either
     // list is an IndexError naming the face.
     MeshPiece piece(std::size_t i) const;
+    // The IndexError that piece() would meet first, raised without cutting anything.
+    void check() const;
 
   private:
+    void check_face(std::size_t i) const;
     std::vector<Point> draw_pic_;
     std::vector<Point> tex_pos_;
     std::vector<Face> faces_;
@@ -97,6 +100,18 @@ struct EncodedPainting {
 // Atlas pieces in the order their names first occur.
 using AtlasPieces = std::vector<std::pair<std::string, Image>>;
 
+// One piece an atlas text describes: its name and the region of the texture it is cut from.
+struct AtlasRegion {
+    std::string name;
+    bool rotate = false;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The pieces of an atlas cut may hold this many pixels together, or twice the texture's area
+// when that is more: a real atlas packs its pieces side by side on the texture, while a few
+// bytes of text can ask for gigabytes.
+inline constexpr std::int64_t atlas_min_total_pixels = std::int64_t{8192} * 8192;
+
 class ImageWork {
   public:
     // ---- restore ----------------------------------------------------------------------------
@@ -109,6 +124,9 @@ class ImageWork {
     static MeshLists file_analyze(int tex_width, int tex_height, const fs::path& mesh_path);
     // The same from mesh text in memory. ValueError when the text is not valid UTF-8.
     static MeshLists parse_mesh(std::string_view text, int tex_width, int tex_height);
+    // The canvas of the mesh's lists: the largest vertex x and y. ValueError naming the mesh when
+    // it has no vertices or the canvas would be larger than max_image_side either way.
+    static CanvasSize canvas_of(const MeshLists& lists, const fs::path& mesh_path);
     static MeshPieces spilt_texture(const std::vector<Point>& draw_pic,
                                     const std::vector<Point>& tex_pos,
                                     const std::vector<Face>& print_pos, int canvas_height,
@@ -152,9 +170,16 @@ class ImageWork {
 
     // ---- atlas ------------------------------------------------------------------------------
 
+    // Every piece cut at once. ValueError, before any piece is cut, when the pieces together
+    // would hold more pixels than atlas_min_total_pixels and twice the texture's area.
     static AtlasPieces atlas_split_main(const Image& img, const fs::path& atlas_file);
     // The same from atlas text in memory. ValueError when the text is not valid UTF-8.
     static AtlasPieces atlas_split_text(const Image& img, std::string_view text);
+    // The regions of atlas_split_main, checked against the texture the same way, for a caller
+    // that cuts and writes one piece at a time.
+    static std::vector<AtlasRegion> atlas_regions(const Image& img, const fs::path& atlas_file);
+    // One region cut out of the texture and turned upright.
+    static Image atlas_piece(const Image& img, const AtlasRegion& region);
 
   private:
     // The ValueError of save_image for a target that is not a .png file.

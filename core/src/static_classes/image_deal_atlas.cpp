@@ -27,11 +27,6 @@ const rx::Regex& record_form() {
     return form;
 }
 
-struct Region {
-    bool rotate = false;
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 // CR LF and a lone CR read as LF, so the record form sees one kind of line end.
 std::string unify_line_ends(std::string_view text) {
     std::string out;
@@ -57,16 +52,72 @@ int number(std::string_view digits, std::string_view name) {
     return value;
 }
 
+// The regions in the order their names first occur: a name keeps the place of its first record
+// and takes the region of its last one.
+std::vector<AtlasRegion> regions_of(std::string_view text) {
+    const std::string unified = unify_line_ends(text);
+    std::vector<AtlasRegion> regions;
+    std::unordered_map<std::string, std::size_t> place;
+    for (const rx::Match& m : record_form().find_all(unified)) {
+        std::string name(m.str(1));
+        AtlasRegion region{name,
+                           m.str(2) == "true",
+                           number(m.str(3), name),
+                           number(m.str(4), name),
+                           number(m.str(5), name),
+                           number(m.str(6), name)};
+        const auto [it, added] = place.try_emplace(std::move(name), regions.size());
+        if (added) {
+            regions.push_back(std::move(region));
+        } else {
+            regions[it->second] = std::move(region);
+        }
+    }
+    return regions;
+}
+
+void check_piece_size(const AtlasRegion& r) {
+    try {
+        check_canvas_size(r.w, r.h);
+    } catch (const ValueError& e) {
+        throw ValueError("atlas record \"" + r.name + "\" is too large: " + e.what());
+    }
+}
+
+// Refuses, before anything is cut, a piece larger than any image, and pieces that together would
+// take far more memory than the texture they come from.
+void check_sizes(const std::vector<AtlasRegion>& regions, const Image& img, std::string_view what) {
+    std::int64_t total = 0;
+    for (const AtlasRegion& r : regions) {
+        check_piece_size(r);
+        total += std::int64_t{r.w} * r.h;
+    }
+    const std::int64_t area = std::int64_t{img.width()} * img.height();
+    const std::int64_t limit = std::max(2 * area, atlas_min_total_pixels);
+    if (total <= limit) return;
+    throw ValueError(std::string(what) + " asks for " + std::to_string(total) + " pixels in all (" +
+                     std::to_string(regions.size()) + " pieces), more than the " +
+                     std::to_string(limit) + " that a " + std::to_string(img.width()) + "x" +
+                     std::to_string(img.height()) +
+                     " texture allows (twice its area, and never less than 8192 x 8192)");
+}
+
+std::string atlas_text_of(const fs::path& atlas_file) {
+    std::string text = files::read_file(atlas_file);
+    if (!is_valid_utf8(text)) {
+        throw ValueError("the atlas " + files::to_utf8(atlas_file) + " is not valid UTF-8");
+    }
+    return text;
+}
+
+}  // namespace
+
 // The texture cropped to the region's box, upright. A region packed rotated lies on the texture
 // h wide and w high; the quarter turn makes it w by h again.
-Image cut(const Image& img, const std::string& name, const Region& r) {
+Image ImageWork::atlas_piece(const Image& img, const AtlasRegion& r) {
+    check_piece_size(r);
     const int box_w = r.rotate ? r.h : r.w;
     const int box_h = r.rotate ? r.w : r.h;
-    try {
-        check_canvas_size(box_w, box_h);
-    } catch (const ValueError& e) {
-        throw ValueError("atlas record \"" + name + "\" is too large: " + e.what());
-    }
     // Past the texture's edge everything reads zero, so a box starting beyond it may start just
     // at it instead; that keeps right and bottom within int.
     const int left = std::min(r.x, img.width());
@@ -75,39 +126,33 @@ Image cut(const Image& img, const std::string& name, const Region& r) {
     return r.rotate ? piece.rotate_quarter_cw() : piece;
 }
 
+namespace {
+
+AtlasPieces cut_all(const Image& img, const std::vector<AtlasRegion>& regions) {
+    AtlasPieces pieces;
+    pieces.reserve(regions.size());
+    for (const AtlasRegion& region : regions)
+        pieces.emplace_back(region.name, ImageWork::atlas_piece(img, region));
+    return pieces;
+}
+
 }  // namespace
 
 AtlasPieces ImageWork::atlas_split_text(const Image& img, std::string_view text) {
     if (!is_valid_utf8(text)) throw ValueError("the atlas text is not valid UTF-8");
-    const std::string unified = unify_line_ends(text);
+    const std::vector<AtlasRegion> regions = regions_of(text);
+    check_sizes(regions, img, "the atlas text");
+    return cut_all(img, regions);
+}
 
-    // A name keeps the place of its first record and takes the region of its last one.
-    std::vector<std::pair<std::string, Region>> regions;
-    std::unordered_map<std::string, std::size_t> place;
-    for (const rx::Match& m : record_form().find_all(unified)) {
-        std::string name(m.str(1));
-        const Region region{m.str(2) == "true", number(m.str(3), name), number(m.str(4), name),
-                            number(m.str(5), name), number(m.str(6), name)};
-        const auto [it, added] = place.try_emplace(name, regions.size());
-        if (added) {
-            regions.emplace_back(std::move(name), region);
-        } else {
-            regions[it->second].second = region;
-        }
-    }
-
-    AtlasPieces pieces;
-    pieces.reserve(regions.size());
-    for (const auto& [name, region] : regions) pieces.emplace_back(name, cut(img, name, region));
-    return pieces;
+std::vector<AtlasRegion> ImageWork::atlas_regions(const Image& img, const fs::path& atlas_file) {
+    std::vector<AtlasRegion> regions = regions_of(atlas_text_of(atlas_file));
+    check_sizes(regions, img, "the atlas " + files::to_utf8(atlas_file));
+    return regions;
 }
 
 AtlasPieces ImageWork::atlas_split_main(const Image& img, const fs::path& atlas_file) {
-    const std::string text = files::read_file(atlas_file);
-    if (!is_valid_utf8(text)) {
-        throw ValueError("the atlas " + files::to_utf8(atlas_file) + " is not valid UTF-8");
-    }
-    return atlas_split_text(img, text);
+    return cut_all(img, atlas_regions(img, atlas_file));
 }
 
 }  // namespace kestrune

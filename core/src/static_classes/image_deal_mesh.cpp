@@ -144,7 +144,7 @@ MeshPieces::MeshPieces(std::vector<Point> flipped_draw_pic, std::vector<Point> t
       faces_(std::move(print_pos)),
       texture_(std::move(texture)) {}
 
-MeshPiece MeshPieces::piece(std::size_t i) const {
+void MeshPieces::check_face(std::size_t i) const {
     if (i >= faces_.size()) {
         throw IndexError("no face " + std::to_string(i + 1) + " among " +
                          std::to_string(faces_.size()));
@@ -166,6 +166,15 @@ MeshPiece MeshPieces::piece(std::size_t i) const {
                  " texture coordinates");
         }
     }
+}
+
+void MeshPieces::check() const {
+    for (std::size_t i = 0; i < faces_.size(); ++i) check_face(i);
+}
+
+MeshPiece MeshPieces::piece(std::size_t i) const {
+    check_face(i);
+    const Face& face = faces_[i];
     const Point& pa = tex_pos_[face.a - 1];
     const Point& pb = tex_pos_[face.b - 1];
     const Point& pc = tex_pos_[face.c - 1];
@@ -202,6 +211,24 @@ MeshPieces ImageWork::spilt_texture(const std::vector<Point>& draw_pic,
     return MeshPieces(std::move(flipped), tex_pos, print_pos, std::move(texture));
 }
 
+CanvasSize ImageWork::canvas_of(const MeshLists& lists, const fs::path& mesh_path) {
+    if (lists.draw_pic.empty()) {
+        throw ValueError("the mesh " + path_text(mesh_path) + " has no vertices");
+    }
+    CanvasSize size;
+    for (const Point& p : lists.draw_pic) {
+        size.width = std::max(size.width, p.x);
+        size.height = std::max(size.height, p.y);
+    }
+    try {
+        check_canvas_size(size.width, size.height);
+    } catch (const ValueError& e) {
+        throw ValueError("the mesh " + path_text(mesh_path) +
+                         " needs a canvas too large: " + e.what());
+    }
+    return size;
+}
+
 SpiltOnly ImageWork::spilt_only(const fs::path& mesh_path, const fs::path& tex_path,
                                 bool must_able) {
     Image opened = read_png(tex_path);
@@ -209,36 +236,30 @@ SpiltOnly ImageWork::spilt_only(const fs::path& mesh_path, const fs::path& tex_p
     auto texture = std::make_shared<const Image>(std::move(opened));
 
     MeshLists lists = file_analyze(texture->width(), texture->height(), mesh_path);
-    if (lists.draw_pic.empty()) {
-        throw ValueError("the mesh " + path_text(mesh_path) + " has no vertices");
-    }
-    int width = 0;
-    int height = 0;
-    for (const Point& p : lists.draw_pic) {
-        width = std::max(width, p.x);
-        height = std::max(height, p.y);
-    }
-    try {
-        check_canvas_size(width, height);
-    } catch (const ValueError& e) {
-        throw ValueError("the mesh " + path_text(mesh_path) +
-                         " needs a canvas too large: " + e.what());
-    }
-    Image canvas = Image::filled(width, height, Rgba{255, 255, 255, 0});
-    return SpiltOnly{
-        spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos, height, std::move(texture)),
-        std::move(canvas)};
+    const CanvasSize size = canvas_of(lists, mesh_path);
+    Image canvas = Image::filled(size.width, size.height, Rgba{255, 255, 255, 0});
+    return SpiltOnly{spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos, size.height,
+                                   std::move(texture)),
+                     std::move(canvas)};
 }
 
 Image ImageWork::velmora_paint_restore(const fs::path& mesh_path, const fs::path& tex_path,
                                        bool must_able) {
-    SpiltOnly parts = spilt_only(mesh_path, tex_path, must_able);
+    if (must_able) return read_png(tex_path);
+    auto texture = std::make_shared<const Image>(read_png(tex_path));
+    MeshLists lists = file_analyze(texture->width(), texture->height(), mesh_path);
+    const CanvasSize size = canvas_of(lists, mesh_path);
+    const MeshPieces pieces = spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos,
+                                            size.height, std::move(texture));
+    // A mesh whose faces name vertices it lacks fails before the canvas takes its memory.
+    pieces.check();
+    Image canvas = Image::filled(size.width, size.height, Rgba{255, 255, 255, 0});
     // Later faces overwrite earlier ones, transparent pixels included: a plain paste.
-    for (std::size_t i = 0; i < parts.pieces.size(); ++i) {
-        const MeshPiece piece = parts.pieces.piece(i);
-        parts.image.paste(piece.cut, piece.x, piece.y);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const MeshPiece piece = pieces.piece(i);
+        canvas.paste(piece.cut, piece.x, piece.y);
     }
-    return std::move(parts.image);
+    return canvas;
 }
 
 void ImageWork::restore_tool_one(const fs::path& mesh_path, const fs::path& tex_path,

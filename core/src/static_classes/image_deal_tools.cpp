@@ -1,5 +1,6 @@
 // The restore applied to work items: export, preview and the separate cut-outs.
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
+#include "static_classes/restore_footprint.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {
@@ -21,19 +23,41 @@ Image ImageWork::restore_item(const PerInfo& now_info) {
                                  files::from_utf8(now_info.tex_path()), forced);
 }
 
+namespace {
+
+// An allocation that failed is this painting's failure, told with the sizes that asked for it;
+// any other failure passes as it is.
+std::exception_ptr restore_failure(const PerInfo& item) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        try {
+            return std::make_exception_ptr(
+                RuntimeFailure(out_of_memory_text(item, restore_footprint(item))));
+        } catch (...) {
+            return std::make_exception_ptr(RuntimeFailure("内存不足：" + item.cn_name));
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+}  // namespace
+
 EncodedPainting ImageWork::restore_encoded(const PerInfo& now_info, PngCompression mode) {
     EncodedPainting out;
     Image painting;
     try {
         painting = restore_item(now_info);
     } catch (...) {
-        out.restore_error = std::current_exception();
+        out.restore_error = restore_failure(now_info);
         return out;
     }
     try {
         out.png = encode_png(std::move(painting), mode);
     } catch (...) {
-        out.encode_error = std::current_exception();
+        painting = Image();  // the largest thing held, should the encoder not have let it go
+        out.encode_error = restore_failure(now_info);
     }
     return out;
 }

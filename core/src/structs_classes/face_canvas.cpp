@@ -11,10 +11,6 @@
 
 namespace kestrune {
 
-std::string CanvasSize::to_string() const {
-    return "(" + std::to_string(width) + ", " + std::to_string(height) + ")";
-}
-
 namespace {
 
 Image restore_painting(const PerInfo& item) {

@@ -17,14 +17,6 @@
 
 namespace kestrune {
 
-struct CanvasSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const CanvasSize&) const = default;
-    // "(240, 300)"
-    std::string to_string() const;
-};
-
 class FaceCanvas {
   public:
     // Both outputs are called on the thread that drives the canvas (the GUI thread).

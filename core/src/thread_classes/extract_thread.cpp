@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/regex.h"
 #include "platform/text.h"
@@ -290,8 +291,10 @@ bool RestoreThread::restore_phase(const Options& options) {
     const std::size_t n = able_size();
     // Paintings after the current one are restored meanwhile, but each is written, and
     // reported, only in its turn; a stop drops those that are not.
-    RestoreAhead ahead(n, jobs_, options.compression,
-                       [this](std::size_t i) { return able_at(i).first; });
+    const std::uint64_t budget =
+        memory_budget_ != 0 ? memory_budget_.load() : memory::work_budget();
+    RestoreAhead ahead(
+        n, jobs_, options.compression, [this](std::size_t i) { return able_at(i).first; }, budget);
     for (std::size_t i = 0; i < n; ++i) {
         index_ = i;
         if (stop_requested_) return false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -89,6 +90,9 @@ class RestoreThread {
     // Meant for before the start.
     void set_jobs(unsigned jobs);
     unsigned jobs() const { return jobs_.load(); }
+    // The memory the paintings restored at the same time may take together (see RestoreAhead);
+    // by default memory::work_budget() as the run starts. Meant for before the start.
+    void set_memory_budget(std::uint64_t bytes) { memory_budget_ = bytes; }
     // Where the description of each failure goes ("Kestrune: restore of NAME: reason");
     // standard error unless set. Set it before the start.
     void set_log(FailureSink log) { log_ = std::move(log); }
@@ -143,6 +147,7 @@ class RestoreThread {
     std::atomic<bool> started_{false};
     std::atomic<unsigned> jobs_;
     std::atomic<bool> prepare_{false};
+    std::atomic<std::uint64_t> memory_budget_{0};  // 0: the machine's
     std::thread thread_;
 };
 
