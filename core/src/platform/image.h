@@ -41,6 +41,11 @@ class Image {
     // All samples zero; ValueError for a size beyond the limit, before anything is allocated.
     Image(int width, int height, PixelFormat format);
     static Image filled(int width, int height, Rgba colour);
+    // Takes over samples laid out row by row without padding (a decoder's output, so that the
+    // picture is not copied). ValueError for a size beyond the limit or a sample count that
+    // does not match it.
+    static Image from_samples(int width, int height, PixelFormat format,
+                              std::vector<std::uint8_t> samples);
 
     int width() const { return width_; }
     int height() const { return height_; }

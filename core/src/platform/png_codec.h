@@ -1,5 +1,6 @@
-// PNG reading (on libspng) and writing (on our libdeflate writer). Files are read in their own
-// pixel format at 8 bits a sample; every failure to read or decode is an IoError naming the file.
+// PNG reading (our own path for 8-bit non-interlaced files, libspng for the rest) and writing (on
+// our libdeflate writer). Files are read in their own pixel format at 8 bits a sample; every
+// failure to read or decode is an IoError naming the file.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,15 @@ namespace kestrune {
 //   reading (gray becomes GrayAlpha, RGB becomes RGBA), because 8 bits cannot hold it exactly.
 // Images larger than max_image_side either way are refused.
 Image read_png(const std::filesystem::path& path);
+
+// Which path decodes. `automatic` takes ours (png_image_data.h) for 8-bit non-interlaced files and
+// libspng's decoder for everything else. The other two force one path so that the two can be
+// compared; `own` refuses files outside its scope with an IoError.
+enum class PngReader { automatic, libspng, own };
+
 // `what` names the source in messages (usually the file's path).
-Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what);
+Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what,
+                 PngReader reader = PngReader::automatic);
 
 // 8-bit PNG in the image's own format (PLTE and tRNS for palette images, tRNS for a colour
 // key). ValueError for an empty image, which PNG cannot hold.
