@@ -484,9 +484,19 @@ TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
         }
     }
 
-    // Only the end marker missing: every pixel is there, so the file still reads.
-    EXPECT_EQ(read_png(put("no end.png", Bytes(good.begin(), good.end() - 12))),
-              decode_png(good, "good"));
+    // Only the end marker missing, or what follows the image data damaged: every pixel is
+    // there, so the file still reads, in every format and through both readers.
+    const Bytes gray = encode_png(make(16, 16, PixelFormat::Gray, pattern(256, 8)));
+    for (const Bytes& png : {good, gray}) {
+        const Image image = decode_png(png, "good");
+        Bytes damaged_tail(png.begin(), png.end() - 12);
+        damaged_tail.insert(damaged_tail.end(), {0x60, 0, 0, 0, 0, 'I', 'E', 'N', 'D'});
+        for (const Bytes& tail : {Bytes(png.begin(), png.end() - 12), damaged_tail}) {
+            const fs::path path = put("no end.png", tail);
+            EXPECT_EQ(read_png(path), image);
+            EXPECT_EQ(decode_png(tail, "tail", PngReader::libspng), image);
+        }
+    }
 
     const fs::path missing = dir_ / "missing.png";
     try {
@@ -544,6 +554,7 @@ TEST_F(PngFiles, DamagedImageDataIsRefusedNamingTheFile) {
         {"more rows.png", with_stream(good, deflate(more_rows)), true},
         {"adler.png", with_stream(good, bad_adler), false},
         {"late text crc.png", bad_late_crc, true},
+        {"idat crc cut off.png", Bytes(good.begin(), good.end() - 12 - 2), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,10 @@ class Decoder {
         check(spng_set_chunk_limits(ctx_.get(), chunk_limit, chunk_limit));
         check(spng_set_png_buffer(ctx_.get(), bytes.data(), bytes.size()));
         check(spng_get_ihdr(ctx_.get(), &ihdr_));
+        // Every chunk before the image data is read now, with all of libspng's checks. Nothing
+        // asks for a chunk after the image data later, so that a file whose pixels are all there
+        // reads whatever follows them, in every format and on both paths.
+        trns_ = read_trns();
         const bool takes = ihdr_.bit_depth == 8 && ihdr_.interlace_method == 0;
         if (reader == PngReader::own && !takes) {
             fail("our reader takes only 8-bit non-interlaced files");
@@ -70,7 +74,7 @@ class Decoder {
         if (err != 0) fail(spng_strerror(err));
     }
 
-    std::optional<spng_trns> trns() {
+    std::optional<spng_trns> read_trns() {
         spng_trns t{};
         const int err = spng_get_trns(ctx_.get(), &t);
         if (err == SPNG_ECHUNKAVAIL) return std::nullopt;
@@ -91,10 +95,8 @@ class Decoder {
         }
     }
 
-    // The samples through our own path. libspng reads every chunk before the image data first,
-    // with all its checks, so that PLTE and tRNS count on both paths alike.
+    // The samples through our own path; PLTE and tRNS were read by libspng alike for both.
     Image own_rows(PixelFormat format) {
-        (void)trns();
         return Image::from_samples(
             width(), height(), format,
             png::read_rows(bytes_, ihdr_.width, ihdr_.height, channels(), what_));
@@ -127,7 +129,7 @@ class Decoder {
     // is scaled by the same factor to keep matching the same pixels.
     Image gray() {
         Image image = direct(PixelFormat::Gray, SPNG_FMT_G8);
-        if (const auto t = trns()) {
+        if (const auto& t = trns_) {
             const int max_value = (1 << ihdr_.bit_depth) - 1;
             const int value = (t->gray & max_value) * (255 / max_value);
             image.set_colour_key(ColourKey{static_cast<std::uint8_t>(value), 0, 0});
@@ -138,7 +140,7 @@ class Decoder {
     // Big-endian 16-bit samples: the high byte is the first of each pair.
     Image gray16() {
         const std::vector<std::uint8_t> raw = decode_buffer(SPNG_FMT_RAW);
-        const auto t = trns();
+        const auto& t = trns_;
         Image image(width(), height(), t ? PixelFormat::GrayAlpha : PixelFormat::Gray);
         std::uint8_t* out = image.data();
         for (std::size_t i = 0; i < pixel_count(); ++i) {
@@ -162,7 +164,7 @@ class Decoder {
     }
 
     Image rgb() {
-        const auto t = trns();
+        const auto& t = trns_;
         if (ihdr_.bit_depth == 16 && t) {
             return direct(PixelFormat::RGBA, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
         }
@@ -177,8 +179,9 @@ class Decoder {
 
     // Indices stay indices, with the PLTE entries and their tRNS alphas beside them.
     Image palette() {
+        std::vector<Rgba> entries = palette_entries();
         Image image = own_ ? own_rows(PixelFormat::Palette) : unpacked_indices();
-        image.set_palette(palette_entries());
+        image.set_palette(std::move(entries));
         return image;
     }
 
@@ -209,7 +212,7 @@ class Decoder {
             const spng_plte_entry& e = plte.entries[i];
             entries[i] = Rgba{e.red, e.green, e.blue, 255};
         }
-        if (const auto t = trns()) {
+        if (const auto& t = trns_) {
             for (std::size_t i = 0; i < t->n_type3_entries && i < entries.size(); ++i) {
                 entries[i].a = t->type3_alpha[i];
             }
@@ -221,6 +224,7 @@ class Decoder {
     std::string_view what_;
     Ctx ctx_;
     spng_ihdr ihdr_{};
+    std::optional<spng_trns> trns_;
     bool own_ = false;
 };
 

@@ -63,7 +63,15 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
         const Byte* head = png.data() + at;
         const std::uint32_t length = big_endian(head);
         const Byte* type = head + 4;
-        if (length > max_chunk_length || png.size() - at - 8 < std::size_t{length} + 4) {
+        const bool idat = std::memcmp(type, "IDAT", 4) == 0 && phase != Phase::after;
+        const std::size_t left = png.size() - at - 8;
+        if (length > max_chunk_length || left < std::size_t{length} + 4) {
+            // Image data that is all there but for its CRC cannot be checked: refused, though
+            // libspng, which reads a CRC only on its way to the next chunk, would take it.
+            if (idat && length <= left) {
+                refuse(StricterCheck::Kind::crc, what,
+                       "the file ends inside the CRC of chunk IDAT");
+            }
             if (phase == Phase::before) fail(what, "chunk " + type_name(type) + " is cut short");
             data.cut_short = phase == Phase::inside;
             break;
@@ -71,13 +79,12 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
         if (libdeflate_crc32(0, type, std::size_t{length} + 4) != big_endian(type + 4 + length)) {
             refuse(StricterCheck::Kind::crc, what, "chunk " + type_name(type) + " has a wrong CRC");
         }
-        if (std::memcmp(type, "IDAT", 4) == 0) {
+        if (idat) {
+            data.chunks.emplace_back(type + 4, length);
+            phase = Phase::inside;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
             // IDAT chunks after other chunks that follow the image data are ignored, as libspng
             // ignores them.
-            if (phase != Phase::after) {
-                data.chunks.emplace_back(type + 4, length);
-                phase = Phase::inside;
-            }
         } else {
             if (phase == Phase::inside) phase = Phase::after;
             if (length > chunk_limit) {
