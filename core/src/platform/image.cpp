@@ -108,8 +108,7 @@ Image::Image(int width, int height, PixelFormat format) : format_(format) {
     samples_.assign(stride() * static_cast<std::size_t>(height), 0);
 }
 
-Image Image::from_samples(int width, int height, PixelFormat format,
-                          std::vector<std::uint8_t> samples) {
+Image Image::from_samples(int width, int height, PixelFormat format, Samples samples) {
     check_canvas_size(width, height);
     Image image;
     image.width_ = width;

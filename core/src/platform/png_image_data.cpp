@@ -99,8 +99,8 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
     return data;
 }
 
-std::vector<std::uint8_t> read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
-                                    std::uint32_t height, int channels, std::string_view what) {
+Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
+                         std::uint32_t height, int channels, std::string_view what) {
     const ImageData data = image_data_chunks(png, what);
     const auto& chunks = data.chunks;
     std::vector<Byte> joined;
@@ -114,7 +114,8 @@ std::vector<std::uint8_t> read_rows(std::span<const std::uint8_t> png, std::uint
     }
 
     const std::size_t stride = std::size_t{width} * static_cast<std::size_t>(channels);
-    std::vector<Byte> rows((stride + 1) * height);
+    // Left uninitialised: the inflate writes every byte or the read fails.
+    Image::Samples rows((stride + 1) * height);
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor) fail(what, "out of memory");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/image.h"
 
 namespace kestrune::png {
 
@@ -45,7 +46,7 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
 
 // The samples of an 8-bit non-interlaced image with `channels` samples a pixel, row after row.
 // IoError naming `what` for data that is cut short, damaged or filtered with an unknown type.
-std::vector<std::uint8_t> read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
-                                    std::uint32_t height, int channels, std::string_view what);
+Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
+                         std::uint32_t height, int channels, std::string_view what);
 
 }  // namespace kestrune::png
