@@ -1,7 +1,9 @@
 // PNG reading and writing: every format round-trips, files at other bit depths and interlaced
-// files read as their 8-bit equivalent, and broken files fail with an IoError naming them.
-// libspng's own RGBA8 decoding serves as the reference for what a file looks like.
+// files read as their 8-bit equivalent, our own reader and libspng's agree on every file the
+// former takes, and broken files fail with an IoError naming them. libspng's own RGBA8 decoding
+// serves as the reference for what a file looks like.
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <spng.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/image.h"
 #include "platform/png_codec.h"
+#include "platform/png_image_data.h"
 #include "temp_dir.h"
 
 namespace {
@@ -42,7 +45,8 @@ Image make(int w, int h, PixelFormat format, const Bytes& samples, std::vector<R
 struct RawPng {
     RawPng(std::uint32_t w, std::uint32_t h, std::uint8_t colour_type, std::uint8_t depth,
            bool interlaced = false, Bytes samples = {}, std::vector<Rgba> palette = {},
-           std::optional<std::array<std::uint16_t, 3>> key = {})
+           std::optional<std::array<std::uint16_t, 3>> key = {},
+           int filters = SPNG_FILTER_CHOICE_ALL)
         : w(w),
           h(h),
           colour_type(colour_type),
@@ -50,7 +54,8 @@ struct RawPng {
           interlaced(interlaced),
           samples(std::move(samples)),
           palette(std::move(palette)),
-          key(key) {}
+          key(key),
+          filters(filters) {}
 
     std::uint32_t w, h;
     std::uint8_t colour_type;
@@ -59,11 +64,13 @@ struct RawPng {
     Bytes samples;
     std::vector<Rgba> palette;  // alpha below 255 goes into tRNS
     std::optional<std::array<std::uint16_t, 3>> key;
+    int filters;  // libspng's choice among the five row filters (one alone forces it)
 };
 
 Bytes encode_raw(const RawPng& p) {
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx, SPNG_FILTER_CHOICE, p.filters);
     spng_ihdr ihdr{
         p.w, p.h, p.depth, p.colour_type, 0, 0, static_cast<std::uint8_t>(p.interlaced ? 1 : 0)};
     EXPECT_EQ(spng_set_ihdr(ctx, &ihdr), 0);
@@ -120,6 +127,83 @@ Bytes pattern(std::size_t n, unsigned seed) {
 Bytes high_bytes(const Bytes& samples16) {
     Bytes out;
     for (std::size_t i = 0; i < samples16.size(); i += 2) out.push_back(samples16[i]);
+    return out;
+}
+
+// A PNG file as its list of chunks, to take apart and put together again with fresh CRCs.
+struct Chunk {
+    std::string type;
+    Bytes data;
+};
+
+std::vector<Chunk> chunks_of(const Bytes& png) {
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                                   std::size_t{png[at + 2]} << 8 | png[at + 3];
+        chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8),
+                          Bytes(png.begin() + at + 8, png.begin() + at + 8 + length)});
+        at += length + 12;
+    }
+    return chunks;
+}
+
+Bytes png_of(const std::vector<Chunk>& chunks) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    for (const Chunk& c : chunks) {
+        put32(static_cast<std::uint32_t>(c.data.size()));
+        Bytes body(c.type.begin(), c.type.end());
+        body.insert(body.end(), c.data.begin(), c.data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        put32(libdeflate_crc32(0, body.data(), body.size()));
+    }
+    return png;
+}
+
+// The zlib stream of the image data: every IDAT chunk's data joined.
+Bytes stream_of(const Bytes& png) {
+    Bytes stream;
+    for (const Chunk& c : chunks_of(png)) {
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+    }
+    return stream;
+}
+
+// The same file with its image data replaced by `stream`, cut into IDAT chunks of `piece` bytes.
+Bytes with_stream(const Bytes& png, const Bytes& stream, std::size_t piece = 1 << 20) {
+    std::vector<Chunk> out;
+    for (Chunk& c : chunks_of(png)) {
+        if (c.type == "IDAT") continue;
+        if (c.type == "IEND") {
+            for (std::size_t at = 0; at < stream.size(); at += piece) {
+                const std::size_t end = std::min(stream.size(), at + piece);
+                out.push_back({"IDAT", Bytes(stream.begin() + at, stream.begin() + end)});
+            }
+        }
+        out.push_back(std::move(c));
+    }
+    return png_of(out);
+}
+
+Bytes inflate(const Bytes& stream, std::size_t size) {
+    Bytes out(size);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    EXPECT_EQ(
+        libdeflate_zlib_decompress(d, stream.data(), stream.size(), out.data(), size, nullptr),
+        LIBDEFLATE_SUCCESS);
+    libdeflate_free_decompressor(d);
+    return out;
+}
+
+Bytes deflate(const Bytes& data) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    Bytes out(libdeflate_zlib_compress_bound(c, data.size()));
+    out.resize(libdeflate_zlib_compress(c, data.data(), data.size(), out.data(), out.size()));
+    libdeflate_free_compressor(c);
     return out;
 }
 
@@ -252,6 +336,87 @@ TEST(PngRead, OtherDepthsAndInterlacedFiles) {
     }
 }
 
+TEST(PngRead, OwnReaderAndLibspngAgreeOnEveryFormat) {
+    struct Case {
+        const char* name;
+        RawPng png;
+        Image expected;
+        bool own_takes = true;
+    };
+    using enum PixelFormat;
+    const int w = 13, h = 6;
+    const Bytes gray = pattern(w * h, 11), gray_alpha = pattern(w * h * 2, 12);
+    const Bytes rgb = pattern(w * h * 3, 13), rgba = pattern(w * h * 4, 14);
+    Bytes indices(w * h);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = (i * 37 + 5) % 200;
+    std::vector<Rgba> opaque(200), clear(200);
+    for (int i = 0; i < 200; ++i) {
+        opaque[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7, 255};
+        clear[i] = opaque[i];
+        if (i < 90) clear[i].a = static_cast<std::uint8_t>(i * 2);
+    }
+    const Bytes rgba16 = pattern(w * h * 8, 15);
+    const std::vector<Rgba> four = {{1, 1, 1, 0}, {2, 2, 2, 100}, {3, 3, 3, 255}, {4, 4, 4, 255}};
+    Bytes small_indices(w * h);
+    for (std::size_t i = 0; i < small_indices.size(); ++i) small_indices[i] = i % 4;
+
+    const std::vector<Case> cases = {
+        {"gray", {w, h, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, gray}, make(w, h, Gray, gray)},
+        {"gray with key",
+         {w, h, SPNG_COLOR_TYPE_GRAYSCALE, 8, false, gray, {}, {{gray[3], 0, 0}}},
+         make(w, h, Gray, gray, {}, ColourKey{gray[3], 0, 0})},
+        {"gray alpha",
+         {w, h, SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8, false, gray_alpha},
+         make(w, h, GrayAlpha, gray_alpha)},
+        {"rgb", {w, h, SPNG_COLOR_TYPE_TRUECOLOR, 8, false, rgb}, make(w, h, RGB, rgb)},
+        {"rgb with key",
+         {w, h, SPNG_COLOR_TYPE_TRUECOLOR, 8, false, rgb, {}, {{rgb[0], rgb[1], rgb[2]}}},
+         make(w, h, RGB, rgb, {}, ColourKey{rgb[0], rgb[1], rgb[2]})},
+        {"rgba", {w, h, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, false, rgba}, make(w, h, RGBA, rgba)},
+        {"palette",
+         {w, h, SPNG_COLOR_TYPE_INDEXED, 8, false, indices, opaque},
+         make(w, h, Palette, indices, opaque)},
+        {"palette with tRNS",
+         {w, h, SPNG_COLOR_TYPE_INDEXED, 8, false, indices, clear},
+         make(w, h, Palette, indices, clear)},
+        // Outside the own reader's scope: libspng decodes these.
+        {"rgba 16-bit",
+         {w, h, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, false, rgba16},
+         make(w, h, RGBA, high_bytes(rgba16)),
+         false},
+        {"interlaced rgba",
+         {w, h, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, true, rgba},
+         make(w, h, RGBA, rgba),
+         false},
+        {"palette 2-bit",
+         {w, h, SPNG_COLOR_TYPE_INDEXED, 2, false, pack(small_indices, w, h, 2), four},
+         make(w, h, Palette, small_indices, four),
+         false},
+    };
+    const int filters[] = {SPNG_FILTER_CHOICE_NONE,  SPNG_FILTER_CHOICE_SUB,
+                           SPNG_FILTER_CHOICE_UP,    SPNG_FILTER_CHOICE_AVG,
+                           SPNG_FILTER_CHOICE_PAETH, SPNG_FILTER_CHOICE_ALL};
+    for (const auto& c : cases) {
+        for (const int filter : filters) {
+            RawPng raw = c.png;
+            raw.filters = filter;
+            const Bytes one_chunk = encode_raw(raw);
+            // The same file with its image data spread over IDAT chunks of 7 bytes.
+            for (const Bytes& png : {one_chunk, with_stream(one_chunk, stream_of(one_chunk), 7)}) {
+                SCOPED_TRACE(::testing::Message() << c.name << ", filters " << filter << ", "
+                                                  << chunks_of(png).size() << " chunks");
+                EXPECT_EQ(decode_png(png, c.name, PngReader::libspng), c.expected);
+                EXPECT_EQ(decode_png(png, c.name), c.expected);
+                if (c.own_takes) {
+                    EXPECT_EQ(decode_png(png, c.name, PngReader::own), c.expected);
+                } else {
+                    EXPECT_THROW(decode_png(png, c.name, PngReader::own), IoError);
+                }
+            }
+        }
+    }
+}
+
 class PngFiles : public ::testing::Test {
   protected:
     fs::path put(const std::string& name, const Bytes& bytes) {
@@ -319,9 +484,19 @@ TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
         }
     }
 
-    // Only the end marker missing: every pixel is there, so the file still reads.
-    EXPECT_EQ(read_png(put("no end.png", Bytes(good.begin(), good.end() - 12))),
-              decode_png(good, "good"));
+    // Only the end marker missing, or what follows the image data damaged: every pixel is
+    // there, so the file still reads, in every format and through both readers.
+    const Bytes gray = encode_png(make(16, 16, PixelFormat::Gray, pattern(256, 8)));
+    for (const Bytes& png : {good, gray}) {
+        const Image image = decode_png(png, "good");
+        Bytes damaged_tail(png.begin(), png.end() - 12);
+        damaged_tail.insert(damaged_tail.end(), {0x60, 0, 0, 0, 0, 'I', 'E', 'N', 'D'});
+        for (const Bytes& tail : {Bytes(png.begin(), png.end() - 12), damaged_tail}) {
+            const fs::path path = put("no end.png", tail);
+            EXPECT_EQ(read_png(path), image);
+            EXPECT_EQ(decode_png(tail, "tail", PngReader::libspng), image);
+        }
+    }
 
     const fs::path missing = dir_ / "missing.png";
     try {
@@ -329,6 +504,76 @@ TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
         ADD_FAILURE() << "read a missing file";
     } catch (const IoError& e) {
         EXPECT_NE(std::string(e.what()).find(files::to_utf8(missing)), std::string::npos);
+    }
+}
+
+// The image data checked as a whole: what libspng lets pass because it stops reading once it has
+// the rows (marked stricter) is refused as well as what it refuses itself.
+TEST_F(PngFiles, DamagedImageDataIsRefusedNamingTheFile) {
+    const Image image = make(16, 12, PixelFormat::RGBA, pattern(16 * 12 * 4, 21));
+    const Bytes good = encode_png(image);
+    const Bytes stream = stream_of(good);
+    const std::size_t row = 16 * 4 + 1;
+    const Bytes rows = inflate(stream, row * 12);
+
+    Bytes short_rows(rows.begin(), rows.end() - row);
+    Bytes more_rows = rows;
+    more_rows.insert(more_rows.end(), rows.begin(), rows.begin() + row);
+    Bytes trailing = stream;
+    trailing.insert(trailing.end(), {0, 0, 0, 0});
+    Bytes bad_adler = stream;
+    bad_adler.back() ^= 0x01;
+    Bytes bad_filter = rows;
+    bad_filter[row * 5] = 5;
+    std::vector<Chunk> late_text = chunks_of(good);
+    late_text.insert(late_text.end() - 1, {"tEXt", Bytes{'k', 0, 'v'}});
+    Bytes bad_late_crc = png_of(late_text);
+    bad_late_crc[bad_late_crc.size() - 12 - 1] ^= 0x01;  // the tEXt chunk's CRC
+    // Cut inside the second of two IDAT chunks: the end of the stream is lost.
+    const Bytes split = with_stream(good, stream, stream.size() / 2 + 1);
+    const std::size_t last_idat = chunks_of(split).end()[-2].data.size();
+    const Bytes cut_idat(split.begin(), split.end() - 12 - 4 - last_idat / 2);
+
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        bool libspng_reads;  // a check only our reader makes refuses the file
+    };
+    const std::vector<Case> cases = {
+        {"一行不足.png", with_stream(good, deflate(short_rows)), false},
+        {"cut idat.png", cut_idat, false},
+        {"unknown filter.png", with_stream(good, deflate(bad_filter)), false},
+        {"trailing data.png", with_stream(good, trailing), true},
+        {"trailing data in a chunk of its own.png",
+         [&] {
+             std::vector<Chunk> c = chunks_of(good);
+             c.insert(c.end() - 1, {"IDAT", Bytes{1, 2, 3}});
+             return png_of(c);
+         }(),
+         true},
+        {"more rows.png", with_stream(good, deflate(more_rows)), true},
+        {"adler.png", with_stream(good, bad_adler), false},
+        {"late text crc.png", bad_late_crc, true},
+        {"idat crc cut off.png", Bytes(good.begin(), good.end() - 12 - 2), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = put(c.name, c.bytes);
+        try {
+            read_png(path);
+            ADD_FAILURE() << "read without failure";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(files::to_utf8(path)), std::string::npos)
+                << e.what();
+            if (c.libspng_reads) {
+                EXPECT_NE(dynamic_cast<const png::StricterCheck*>(&e), nullptr) << e.what();
+            }
+        }
+        if (c.libspng_reads) {
+            EXPECT_EQ(decode_png(c.bytes, c.name, PngReader::libspng), image);
+        } else {
+            EXPECT_THROW(decode_png(c.bytes, c.name, PngReader::libspng), IoError);
+        }
     }
 }
 

@@ -157,4 +157,35 @@ TEST(ResampleLanczos, EnlargingHitsTheSourceSamples) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(pixel(out, 3 * x + 1, 0), pixel(src, x, 0)) << x;
 }
 
+// The exact output, pinned by a hash of its bytes: faster loops must not change one rounding.
+// Noise with every alpha, fully transparent rows and columns included (the resize may skip
+// them), shrunk, enlarged and both at once.
+TEST(ResampleLanczos, OutputIsPinnedBitForBit) {
+    std::mt19937 rng(4);
+    Image src(211, 137, PixelFormat::RGBA);
+    for (auto& b : src.bytes()) b = static_cast<std::uint8_t>(rng());
+    for (int y = 0; y < src.height(); ++y) {
+        for (int x = 0; x < src.width(); ++x) {
+            if (y < 9 || y % 17 == 0 || x > 190 || (x > 40 && x < 60)) src.row(y)[x * 4 + 3] = 0;
+        }
+    }
+    const auto fnv = [](const Image& image) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const std::uint8_t b : image.bytes()) h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    struct Case {
+        int w, h;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {{40, 25, 0xef2452daebeb266dull},
+                          {13, 290, 0xe6508562aca8d6dfull},
+                          {500, 300, 0x37757adfcda78bdaull},
+                          {211, 20, 0xbc849109bd95c3fdull},
+                          {7, 137, 0xe533d07cb48cc886ull}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(fnv(resize_lanczos(src, c.w, c.h)), c.hash) << c.w << "x" << c.h;
+    }
+}
+
 }  // namespace

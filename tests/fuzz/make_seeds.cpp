@@ -68,6 +68,24 @@ void png_seeds(const fs::path& out) {
     }
 }
 
+// Every format our own reader takes, in both compression modes (which choose filters and chunk
+// sizes differently), on a picture large enough for every row filter to appear.
+void png_reader_seeds(const fs::path& out) {
+    const Image picture = fixtures::make_picture(23, 17, 5);
+    const PixelFormat formats[] = {PixelFormat::Gray, PixelFormat::GrayAlpha, PixelFormat::RGB,
+                                   PixelFormat::RGBA, PixelFormat::Palette};
+    int n = 0;
+    for (const PixelFormat format : formats) {
+        for (const PngCompression mode : {PngCompression::small, PngCompression::fast}) {
+            put(out, "format-" + std::to_string(++n),
+                encode_png(fixtures::convert_to(picture, format), mode));
+        }
+    }
+    Image keyed = fixtures::convert_to(picture, PixelFormat::RGB);
+    keyed.set_colour_key(ColourKey{keyed.data()[0], keyed.data()[1], keyed.data()[2]});
+    put(out, "colour-key", encode_png(keyed));
+}
+
 void json_seeds(const fs::path& out) {
     const json::Json names = {{"hero_1", "英雄"}, {"hero_2", "Héros \"2\""}, {"x", "\u0001"}};
     put(out, "names-indented", json::to_indented(names));
@@ -100,6 +118,7 @@ int main(int argc, char** argv) {
     mesh_seeds(root / "mesh");
     atlas_seeds(root / "atlas");
     png_seeds(root / "png");
+    png_reader_seeds(root / "png_readers");
     json_seeds(root / "json");
     search_seeds(root / "search");
     import_seeds(root / "import_name");

@@ -112,6 +112,20 @@ Image::Image(int width, int height, PixelFormat format) : format_(format) {
     samples_.assign(stride() * static_cast<std::size_t>(height), 0);
 }
 
+Image Image::from_samples(int width, int height, PixelFormat format, Samples samples) {
+    check_canvas_size(width, height);
+    Image image;
+    image.width_ = width;
+    image.height_ = height;
+    image.format_ = format;
+    if (samples.size() != image.stride() * static_cast<std::size_t>(height)) {
+        throw ValueError(std::to_string(samples.size()) + " samples do not make a " +
+                         size_text(width, height) + " image");
+    }
+    image.samples_ = std::move(samples);
+    return image;
+}
+
 Image Image::filled(int width, int height, Rgba colour) {
     Image image(width, height, PixelFormat::RGBA);
     const std::array<std::uint8_t, 4> px{colour.r, colour.g, colour.b, colour.a};

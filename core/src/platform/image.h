@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sample_memory.h"
+
 namespace kestrune {
 
 enum class PixelFormat { Gray, GrayAlpha, RGB, RGBA, Palette };
@@ -47,10 +49,17 @@ void check_canvas_size(std::int64_t width, std::int64_t height);
 
 class Image {
   public:
+    // Samples row by row; new elements are uninitialised unless given a value.
+    using Samples = std::vector<std::uint8_t, SampleAllocator<std::uint8_t>>;
+
     Image() = default;  // 0x0 RGBA
     // All samples zero; ValueError for a size beyond the limit, before anything is allocated.
     Image(int width, int height, PixelFormat format);
     static Image filled(int width, int height, Rgba colour);
+    // Takes over samples laid out row by row without padding (a decoder's output, so that the
+    // picture is not copied). ValueError for a size beyond the limit or a sample count that
+    // does not match it.
+    static Image from_samples(int width, int height, PixelFormat format, Samples samples);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -104,7 +113,7 @@ class Image {
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::RGBA;
-    std::vector<std::uint8_t> samples_;
+    Samples samples_;
     std::vector<Rgba> palette_;
     std::optional<ColourKey> colour_key_;
 };

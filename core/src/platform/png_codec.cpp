@@ -1,4 +1,5 @@
-// PNG reading on libspng, with its image and chunk limits set; writing on our own writer.
+// PNG reading: libspng, with its image and chunk limits set, reads the chunks before the image
+// data of every file and decodes the files our own path does not take; writing on our own writer.
 #include "platform/png_codec.h"
 
 #include <spng.h>
@@ -13,13 +14,13 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/png_image_data.h"
 
 namespace kestrune {
 
 namespace {
 
-// Ancillary chunks beyond this are malformed or hostile; image data (IDAT) is not counted.
-constexpr std::size_t chunk_limit = std::size_t{64} << 20;
+using png::chunk_limit;
 
 struct CtxFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -28,14 +29,23 @@ using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
 
 class Decoder {
   public:
-    Decoder(std::span<const std::uint8_t> bytes, std::string_view what)
-        : what_(what), ctx_(spng_ctx_new(0)) {
+    Decoder(std::span<const std::uint8_t> bytes, std::string_view what, PngReader reader)
+        : bytes_(bytes), what_(what), ctx_(spng_ctx_new(0)) {
         if (bytes.empty()) fail("the file is empty");
         if (!ctx_) fail("out of memory");
         check(spng_set_image_limits(ctx_.get(), max_image_side, max_image_side));
         check(spng_set_chunk_limits(ctx_.get(), chunk_limit, chunk_limit));
         check(spng_set_png_buffer(ctx_.get(), bytes.data(), bytes.size()));
         check(spng_get_ihdr(ctx_.get(), &ihdr_));
+        // Every chunk before the image data is read now, with all of libspng's checks. Nothing
+        // asks for a chunk after the image data later, so that a file whose pixels are all there
+        // reads whatever follows them, in every format and on both paths.
+        trns_ = read_trns();
+        const bool takes = ihdr_.bit_depth == 8 && ihdr_.interlace_method == 0;
+        if (reader == PngReader::own && !takes) {
+            fail("our reader takes only 8-bit non-interlaced files");
+        }
+        own_ = takes && reader != PngReader::libspng;
     }
 
     Image decode() {
@@ -67,12 +77,32 @@ class Decoder {
         if (err != 0) fail(spng_strerror(err));
     }
 
-    std::optional<spng_trns> trns() {
+    std::optional<spng_trns> read_trns() {
         spng_trns t{};
         const int err = spng_get_trns(ctx_.get(), &t);
         if (err == SPNG_ECHUNKAVAIL) return std::nullopt;
         check(err);
         return t;
+    }
+
+    int channels() const {
+        switch (ihdr_.color_type) {
+            case SPNG_COLOR_TYPE_TRUECOLOR:
+                return 3;
+            case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+                return 2;
+            case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+                return 4;
+            default:
+                return 1;
+        }
+    }
+
+    // The samples through our own path; PLTE and tRNS were read by libspng alike for both.
+    Image own_rows(PixelFormat format) {
+        return Image::from_samples(
+            width(), height(), format,
+            png::read_rows(bytes_, ihdr_.width, ihdr_.height, channels(), what_));
     }
 
     void decode_into(std::span<std::uint8_t> out, int fmt, int flags = 0) {
@@ -92,6 +122,7 @@ class Decoder {
 
     // Formats that libspng hands over exactly as the Image holds them.
     Image direct(PixelFormat format, int fmt, int flags = 0) {
+        if (own_) return own_rows(format);
         Image image(width(), height(), format);
         decode_into(image.bytes(), fmt, flags);
         return image;
@@ -101,7 +132,7 @@ class Decoder {
     // is scaled by the same factor to keep matching the same pixels.
     Image gray() {
         Image image = direct(PixelFormat::Gray, SPNG_FMT_G8);
-        if (const auto t = trns()) {
+        if (const auto& t = trns_) {
             const int max_value = (1 << ihdr_.bit_depth) - 1;
             const int value = (t->gray & max_value) * (255 / max_value);
             image.set_colour_key(ColourKey{static_cast<std::uint8_t>(value), 0, 0});
@@ -112,7 +143,7 @@ class Decoder {
     // Big-endian 16-bit samples: the high byte is the first of each pair.
     Image gray16() {
         const std::vector<std::uint8_t> raw = decode_buffer(SPNG_FMT_RAW);
-        const auto t = trns();
+        const auto& t = trns_;
         Image image(width(), height(), t ? PixelFormat::GrayAlpha : PixelFormat::Gray);
         std::uint8_t* out = image.data();
         for (std::size_t i = 0; i < pixel_count(); ++i) {
@@ -136,7 +167,7 @@ class Decoder {
     }
 
     Image rgb() {
-        const auto t = trns();
+        const auto& t = trns_;
         if (ihdr_.bit_depth == 16 && t) {
             return direct(PixelFormat::RGBA, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
         }
@@ -149,8 +180,16 @@ class Decoder {
         return image;
     }
 
-    // Indices stay indices; rows of 1, 2 and 4-bit indices are packed high bits first.
+    // Indices stay indices, with the PLTE entries and their tRNS alphas beside them.
     Image palette() {
+        std::vector<Rgba> entries = palette_entries();
+        Image image = own_ ? own_rows(PixelFormat::Palette) : unpacked_indices();
+        image.set_palette(std::move(entries));
+        return image;
+    }
+
+    // Rows of 1, 2 and 4-bit indices are packed high bits first.
+    Image unpacked_indices() {
         const std::vector<std::uint8_t> packed = decode_buffer(SPNG_FMT_PNG);
         Image image(width(), height(), PixelFormat::Palette);
         const int depth = ihdr_.bit_depth;
@@ -165,7 +204,10 @@ class Decoder {
                 dst[x] = static_cast<std::uint8_t>(src[bit / 8] >> shift & mask);
             }
         }
+        return image;
+    }
 
+    std::vector<Rgba> palette_entries() {
         spng_plte plte{};
         check(spng_get_plte(ctx_.get(), &plte));
         std::vector<Rgba> entries(plte.n_entries);
@@ -173,24 +215,26 @@ class Decoder {
             const spng_plte_entry& e = plte.entries[i];
             entries[i] = Rgba{e.red, e.green, e.blue, 255};
         }
-        if (const auto t = trns()) {
+        if (const auto& t = trns_) {
             for (std::size_t i = 0; i < t->n_type3_entries && i < entries.size(); ++i) {
                 entries[i].a = t->type3_alpha[i];
             }
         }
-        image.set_palette(std::move(entries));
-        return image;
+        return entries;
     }
 
+    std::span<const std::uint8_t> bytes_;
     std::string_view what_;
     Ctx ctx_;
     spng_ihdr ihdr_{};
+    std::optional<spng_trns> trns_;
+    bool own_ = false;
 };
 
 }  // namespace
 
-Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what) {
-    Decoder decoder(bytes, what);
+Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what, PngReader reader) {
+    Decoder decoder(bytes, what, reader);
     return decoder.decode();
 }
 

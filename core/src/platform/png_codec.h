@@ -1,5 +1,6 @@
-// PNG reading (on libspng) and writing (on our libdeflate writer). Files are read in their own
-// pixel format at 8 bits a sample; every failure to read or decode is an IoError naming the file.
+// PNG reading (our own path for 8-bit non-interlaced files, libspng for the rest) and writing (on
+// our libdeflate writer). Files are read in their own pixel format at 8 bits a sample; every
+// failure to read or decode is an IoError naming the file.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,15 @@ std::optional<PngHeader> read_png_header(const std::filesystem::path& path);
 // The most memory read_png holds for such a file: its bytes, the decoded samples and, for
 // 16-bit files, the samples before they are narrowed.
 std::uint64_t decode_bytes(const PngHeader& header);
+
+// Which path decodes. `automatic` takes ours (png_image_data.h) for 8-bit non-interlaced files and
+// libspng's decoder for everything else. The other two force one path so that the two can be
+// compared; `own` refuses files outside its scope with an IoError.
+enum class PngReader { automatic, libspng, own };
+
 // `what` names the source in messages (usually the file's path).
-Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what);
+Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what,
+                 PngReader reader = PngReader::automatic);
 
 // 8-bit PNG in the image's own format (PLTE and tRNS for palette images, tRNS for a colour
 // key). ValueError for an empty image, which PNG cannot hold.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/png_predictors.h"
+
 namespace kestrune::png {
 
 namespace {
@@ -17,21 +19,6 @@ namespace {
 inline std::uint8_t magnitude(std::uint8_t r) {
     const auto negated = static_cast<std::uint8_t>(-r);
     return std::min(r, negated);
-}
-
-inline std::uint8_t average(std::uint8_t a, std::uint8_t b) {
-    // floor((a + b) / 2) without leaving 8 bits.
-    return static_cast<std::uint8_t>((a & b) + ((a ^ b) >> 1));
-}
-
-// The neighbour nearest to a + b - c; its distances to a, b and c are |b - c|, |a - c| and
-// |a + b - 2c|, which need no test on the sign of anything.
-inline std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    const int pa = std::abs(b - c);
-    const int pb = std::abs(a - c);
-    const int pc = std::abs(a + b - 2 * c);
-    const std::uint8_t bc = pb <= pc ? b : c;
-    return pa <= pb && pa <= pc ? a : bc;
 }
 
 inline std::uint8_t predict(Filter filter, std::uint8_t a, std::uint8_t b, std::uint8_t c) {

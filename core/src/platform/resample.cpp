@@ -1,12 +1,19 @@
 // Separable Lanczos-3 on premultiplied RGBA: weights are made once per output column and row,
-// then a horizontal pass into a float buffer and a vertical pass out of it.
+// then a horizontal pass into a ring of float rows and a vertical pass out of it, both on four
+// floats at a time.
 #include "platform/resample.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -34,6 +41,11 @@ struct Taps {
     int count = 0;
     std::size_t offset = 0;
 };
+
+// Four floats: one premultiplied pixel. The loops below add the taps of every output sample in
+// the same order as one float at a time would, so the results are the same to the last bit
+// (no contraction into fused multiply-adds: the build sets -ffp-contract=off).
+using Pixel = float __attribute__((vector_size(16)));
 
 struct Kernel {
     std::vector<Taps> taps;
@@ -74,15 +86,67 @@ Kernel make_kernel(int src_size, int dst_size) {
     return kernel;
 }
 
-// Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept.
-void premultiply(const std::uint8_t* src, int width, float* dst) {
-    for (int x = 0; x < width; ++x, src += 4, dst += 4) {
-        const float a = src[3] / 255.0f;
-        dst[0] = src[0] * a;
-        dst[1] = src[1] * a;
-        dst[2] = src[2] * a;
-        dst[3] = src[3];
+Pixel load(const float* p) {
+    Pixel v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store(float* p, Pixel v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// What a pixel of each alpha is multiplied by: alpha / 255 for the colour, one for the alpha.
+// Made once instead of a division per pixel.
+const std::array<Pixel, 256>& alpha_scales() {
+    static const std::array<Pixel, 256> scales = [] {
+        std::array<Pixel, 256> s{};
+        for (int a = 0; a < 256; ++a) {
+            const float f = static_cast<float>(a) / 255.0f;
+            s[a] = Pixel{f, f, f, 1.0f};
+        }
+        return s;
+    }();
+    return scales;
+}
+
+// The four bytes of an RGBA pixel as floats. Written out for SSE2, which every x86-64 has:
+// the compiler's own lowering of the portable form goes through memory.
+Pixel to_floats(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(word);
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+    return Pixel(_mm_cvtepi32_ps(words));
+#else
+    return Pixel{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                 static_cast<float>(p[3])};
+#endif
+}
+
+// The pixels of a row that are not fully transparent lie within [first, last]; none when
+// first > last.
+struct Span {
+    int first = 0;
+    int last = -1;
+};
+
+// Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept (times one).
+// The fully transparent pixels at either end become zeros without arithmetic.
+Span premultiply(const std::uint8_t* src, int width, float* dst) {
+    Span span{0, width - 1};
+    while (span.first < width && src[4 * span.first + 3] == 0) ++span.first;
+    while (span.last >= span.first && src[4 * span.last + 3] == 0) --span.last;
+    if (span.first > span.last) return span;
+    std::fill(dst, dst + 4 * span.first, 0.0f);
+    std::fill(dst + 4 * (span.last + 1), dst + 4 * width, 0.0f);
+    const std::array<Pixel, 256>& scale = alpha_scales();
+    for (int x = span.first; x <= span.last; ++x) {
+        store(dst + 4 * x, to_floats(src + 4 * x) * scale[src[4 * x + 3]]);
     }
+    return span;
 }
 
 std::uint8_t to_byte(double v) {
@@ -107,6 +171,126 @@ void unpremultiply(const float* src, int width, std::uint8_t* dst) {
     }
 }
 
+// Outputs of the horizontal pass summed side by side: each sums its taps one after another, a
+// chain as long as the kernel, and enough chains run at once to keep the arithmetic units busy.
+constexpr int side_by_side = 8;
+
+// The horizontal kernel laid out for that: per group of outputs, their first taps and their
+// weights (each repeated over the four channels) interleaved tap by tap. Outputs with fewer taps
+// than the longest of their group get zero weights after their own; a zero weight times a
+// sample adds a zero, which leaves a sum as it is, so every output keeps its exact value.
+// Outputs past the last whole group are summed one at a time from the plain kernel.
+struct Groups {
+    struct Group {
+        int first[side_by_side];
+        int count = 0;
+        std::size_t offset = 0;  // into weights: tap k of output j at offset + k * side_by_side + j
+        int lowest = 0, highest = 0;  // the source pixels any of its taps reaches
+    };
+    std::vector<Group> groups;
+    std::vector<Pixel> weights;
+    int reach = 0;  // how far past the last source pixel the padded taps read
+};
+
+Groups group_kernel(const Kernel& kernel, int src_size) {
+    Groups out;
+    const int whole = static_cast<int>(kernel.taps.size()) / side_by_side;
+    for (int g = 0; g < whole; ++g) {
+        Groups::Group group;
+        group.offset = out.weights.size();
+        group.lowest = src_size;
+        for (int j = 0; j < side_by_side; ++j) {
+            const Taps& t = kernel.taps[g * side_by_side + j];
+            group.first[j] = t.first;
+            group.count = std::max(group.count, t.count);
+            group.lowest = std::min(group.lowest, t.first);
+            group.highest = std::max(group.highest, t.first + t.count - 1);
+        }
+        out.weights.resize(group.offset + std::size_t(group.count) * side_by_side, Pixel{});
+        for (int j = 0; j < side_by_side; ++j) {
+            const Taps& t = kernel.taps[g * side_by_side + j];
+            for (int k = 0; k < t.count; ++k) {
+                const float w = kernel.weights[t.offset + k];
+                out.weights[group.offset + std::size_t(k) * side_by_side + j] = Pixel{w, w, w, w};
+            }
+            out.reach = std::max(out.reach, t.first + group.count - src_size);
+        }
+        out.groups.push_back(group);
+    }
+    return out;
+}
+
+// One row through the horizontal kernel; `line` holds the row's premultiplied pixels and zeros
+// for `groups.reach` pixels after them.
+void horizontal(const Kernel& kx, const Groups& groups, const float* line, Span span, int new_w,
+                float* out) {
+    constexpr int n = side_by_side;
+    for (const Groups::Group& group : groups.groups) {
+        // A fully transparent pixel adds only zeros: outputs whose taps all fall on such pixels
+        // are zero without summing.
+        if (group.lowest > span.last || group.highest < span.first) {
+            std::fill(out, out + 4 * n, 0.0f);
+            out += 4 * n;
+            continue;
+        }
+        const float* in[n];
+        Pixel sum[n];
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j) {
+            in[j] = line + static_cast<std::size_t>(group.first[j]) * 4;
+            sum[j] = Pixel{};
+        }
+        const Pixel* w = groups.weights.data() + group.offset;
+        for (int k = 0; k < group.count; ++k, w += n) {
+#pragma GCC unroll 8
+            for (int j = 0; j < n; ++j) sum[j] += w[j] * load(in[j] + 4 * k);
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j) store(out + 4 * j, sum[j]);
+        out += 4 * n;
+    }
+    for (int x = static_cast<int>(groups.groups.size()) * n; x < new_w; ++x, out += 4) {
+        const Taps& t = kx.taps[x];
+        const float* in = line + static_cast<std::size_t>(t.first) * 4;
+        const float* w = kx.weights.data() + t.offset;
+        Pixel sum = {};
+        for (int k = 0; k < t.count; ++k) sum += w[k] * load(in + 4 * k);
+        store(out, sum);
+    }
+}
+
+// One output row from the rows of the horizontal pass that its taps name (none for a row that
+// is all zeros): sixteen floats at a time stay in registers while the taps are added, in order,
+// onto them.
+void vertical(const float* weights, const std::vector<const float*>& rows, std::size_t stride,
+              float* sum) {
+    const int count = static_cast<int>(rows.size());
+    std::size_t i = 0;
+    for (; i + 16 <= stride; i += 16) {
+        Pixel s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (int k = 0; k < count; ++k) {
+            if (!rows[k]) continue;
+            const float* in = rows[k] + i;
+            const float weight = weights[k];
+            s0 += weight * load(in);
+            s1 += weight * load(in + 4);
+            s2 += weight * load(in + 8);
+            s3 += weight * load(in + 12);
+        }
+        store(sum + i, s0);
+        store(sum + i + 4, s1);
+        store(sum + i + 8, s2);
+        store(sum + i + 12, s3);
+    }
+    for (; i < stride; i += 4) {
+        Pixel s = {};
+        for (int k = 0; k < count; ++k) {
+            if (rows[k]) s += weights[k] * load(rows[k] + i);
+        }
+        store(sum + i, s);
+    }
+}
+
 }  // namespace
 
 Image resize_lanczos(const Image& image, int new_w, int new_h) {
@@ -128,43 +312,39 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
     const int src_h = src->height();
     const Kernel kx = make_kernel(src_w, new_w);
     const Kernel ky = make_kernel(src_h, new_h);
+    const Groups groups = group_kernel(kx, src_w);
     const std::size_t out_stride = static_cast<std::size_t>(new_w) * 4;
 
-    // Horizontal pass: every source row becomes a row of new_w premultiplied pixels.
-    std::vector<float> between(out_stride * static_cast<std::size_t>(src_h));
-    std::vector<float> line(static_cast<std::size_t>(src_w) * 4);
-    for (int y = 0; y < src_h; ++y) {
-        premultiply(src->row(y), src_w, line.data());
-        float* out = between.data() + out_stride * y;
-        for (int x = 0; x < new_w; ++x, out += 4) {
-            const Taps& t = kx.taps[x];
-            const float* w = kx.weights.data() + t.offset;
-            const float* in = line.data() + static_cast<std::size_t>(t.first) * 4;
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int k = 0; k < t.count; ++k, in += 4) {
-                r += w[k] * in[0];
-                g += w[k] * in[1];
-                b += w[k] * in[2];
-                a += w[k] * in[3];
-            }
-            out[0] = r;
-            out[1] = g;
-            out[2] = b;
-            out[3] = a;
-        }
-    }
-
-    // Vertical pass: whole rows are weighted and summed, which the compiler vectorises.
+    // Both passes go down the picture together. A source row goes through the horizontal pass
+    // when the first output row needs it and stays in a ring of rows as long as a later output
+    // row may need it; a row that no output row needs is never made. A fully transparent pixel
+    // adds only zeros, so an output whose taps all fall on such pixels is zero without summing,
+    // and a source row with no other pixel is left out of the vertical sums altogether.
+    int ring_rows = 1;
+    for (const Taps& t : ky.taps) ring_rows = std::max(ring_rows, t.count);
+    std::vector<float> ring(out_stride * static_cast<std::size_t>(ring_rows));
+    std::vector<char> blank(static_cast<std::size_t>(ring_rows));
+    std::vector<float> line(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 4);
+    std::vector<const float*> rows;
     Image result(new_w, new_h, PixelFormat::RGBA);
     std::vector<float> sum(out_stride);
+    int made = 0;  // source rows below this one have been through the horizontal pass
     for (int y = 0; y < new_h; ++y) {
         const Taps& t = ky.taps[y];
-        const float* w = ky.weights.data() + t.offset;
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (int k = 0; k < t.count; ++k) {
-            const float* in = between.data() + out_stride * (t.first + k);
-            for (std::size_t i = 0; i < out_stride; ++i) sum[i] += w[k] * in[i];
+        for (made = std::max(made, t.first); made < t.first + t.count; ++made) {
+            const std::size_t slot = static_cast<std::size_t>(made % ring_rows);
+            const Span span = premultiply(src->row(made), src_w, line.data());
+            blank[slot] = span.first > span.last;
+            if (!blank[slot]) {
+                horizontal(kx, groups, line.data(), span, new_w, ring.data() + out_stride * slot);
+            }
         }
+        rows.clear();
+        for (int k = 0; k < t.count; ++k) {
+            const std::size_t slot = static_cast<std::size_t>((t.first + k) % ring_rows);
+            rows.push_back(blank[slot] ? nullptr : ring.data() + out_stride * slot);
+        }
+        vertical(ky.weights.data() + t.offset, rows, out_stride, sum.data());
         unpremultiply(sum.data(), new_w, result.row(y));
     }
     return result;

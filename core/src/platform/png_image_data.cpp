@@ -1,0 +1,156 @@
+// The image data of 8-bit non-interlaced PNGs: chunk walk, one libdeflate call, unfiltering.
+#include "platform/png_image_data.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/png_unfilter.h"
+
+namespace kestrune::png {
+
+namespace {
+
+using Byte = std::uint8_t;
+
+// The largest chunk length the format allows.
+constexpr std::uint32_t max_chunk_length = 0x7FFFFFFF;
+
+std::string message(std::string_view what, const std::string& reason) {
+    return "cannot decode PNG '" + std::string(what) + "': " + reason;
+}
+
+[[noreturn]] void fail(std::string_view what, const std::string& reason) {
+    throw IoError(message(what, reason));
+}
+
+[[noreturn]] void refuse(StricterCheck::Kind kind, std::string_view what,
+                         const std::string& reason) {
+    throw StricterCheck(kind, message(what, reason));
+}
+
+std::uint32_t big_endian(const Byte* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// A chunk type for messages; bytes that are not letters show as '?'.
+std::string type_name(const Byte* type) {
+    std::string name;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>(type[i]);
+        name += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
+    }
+    return name;
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view what) {
+    static constexpr Byte signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png.size() < sizeof signature || std::memcmp(png.data(), signature, sizeof signature)) {
+        fail(what, "not a PNG file");
+    }
+    enum class Phase { before, inside, after };
+    Phase phase = Phase::before;
+    ImageData data;
+    std::size_t at = sizeof signature;
+    while (png.size() - at >= 8) {
+        const Byte* head = png.data() + at;
+        const std::uint32_t length = big_endian(head);
+        const Byte* type = head + 4;
+        const bool idat = std::memcmp(type, "IDAT", 4) == 0 && phase != Phase::after;
+        const std::size_t left = png.size() - at - 8;
+        if (length > max_chunk_length || left < std::size_t{length} + 4) {
+            // Image data that is all there but for its CRC cannot be checked: refused, though
+            // libspng, which reads a CRC only on its way to the next chunk, would take it.
+            if (idat && length <= left) {
+                refuse(StricterCheck::Kind::crc, what,
+                       "the file ends inside the CRC of chunk IDAT");
+            }
+            if (phase == Phase::before) fail(what, "chunk " + type_name(type) + " is cut short");
+            data.cut_short = phase == Phase::inside;
+            break;
+        }
+        if (libdeflate_crc32(0, type, std::size_t{length} + 4) != big_endian(type + 4 + length)) {
+            refuse(StricterCheck::Kind::crc, what, "chunk " + type_name(type) + " has a wrong CRC");
+        }
+        if (idat) {
+            data.chunks.emplace_back(type + 4, length);
+            phase = Phase::inside;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            // IDAT chunks after other chunks that follow the image data are ignored, as libspng
+            // ignores them.
+        } else {
+            if (phase == Phase::inside) phase = Phase::after;
+            if (length > chunk_limit) {
+                refuse(StricterCheck::Kind::limit, what,
+                       "chunk " + type_name(type) + " is larger than the limit");
+            }
+            if (std::memcmp(type, "IEND", 4) == 0) break;
+        }
+        at += std::size_t{length} + 12;
+    }
+    if (data.chunks.empty()) fail(what, "no image data");
+    return data;
+}
+
+Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
+                         std::uint32_t height, int channels, std::string_view what) {
+    const ImageData data = image_data_chunks(png, what);
+    const auto& chunks = data.chunks;
+    std::vector<Byte> joined;
+    std::span<const Byte> stream = chunks.front();
+    if (chunks.size() > 1) {
+        std::size_t total = 0;
+        for (const auto& c : chunks) total += c.size();
+        joined.reserve(total);
+        for (const auto& c : chunks) joined.insert(joined.end(), c.begin(), c.end());
+        stream = joined;
+    }
+
+    const std::size_t stride = std::size_t{width} * static_cast<std::size_t>(channels);
+    // Left uninitialised: the inflate writes every byte or the read fails.
+    Image::Samples rows((stride + 1) * height);
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) fail(what, "out of memory");
+    std::size_t used = 0, produced = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(), rows.data(),
+                                      rows.size(), &used, &produced);
+    const std::size_t stream_size = stream.size();
+    joined = std::vector<Byte>();  // not needed beside the rows
+
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+        refuse(StricterCheck::Kind::stream, what, "the image data holds more than the picture");
+    }
+    // libspng reads no further than the rows it needs, so a stream that breaks off after them
+    // passes there; here the whole stream must be sound, its Adler-32 included.
+    if (result != LIBDEFLATE_SUCCESS) {
+        refuse(StricterCheck::Kind::stream, what,
+               data.cut_short ? "the file ends inside the image data"
+                              : "the compressed image data is damaged or does not end");
+    }
+    if (produced < rows.size()) {
+        fail(what, "the image data is cut short: " + std::to_string(produced) + " of " +
+                       std::to_string(rows.size()) + " bytes");
+    }
+    if (used < stream_size) {
+        refuse(StricterCheck::Kind::stream, what,
+               std::to_string(stream_size - used) + " bytes follow the compressed image data");
+    }
+    const std::size_t undone = unfilter_rows(rows.data(), stride, height, channels);
+    if (undone < height) {
+        fail(what, "row " + std::to_string(undone) + " names the unknown filter type " +
+                       std::to_string(rows[undone * (stride + 1)]));
+    }
+    rows.resize(stride * height);
+    return rows;
+}
+
+}  // namespace kestrune::png
