@@ -3,7 +3,8 @@
 # each restore's peak memory in a process of its own, then times everything and prints the table.
 # Then the PNG writer against libspng at zlib level 6 on the restored paintings, and the batch
 # export: twenty paintings of the same sizes through kestrune-cli export, with one job and with
-# one a core, in both compression modes, timed and compared with those tables.
+# one a core, in both compression modes, timed and compared with those tables. Last the full-size
+# viewer's drawing at 4096 x 4096, under Xvfb when no display is set.
 # usage: bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -13,8 +14,9 @@ cd "$(dirname "$0")/.."
 bin=$build/bench/kestrune-restore-bench
 encode=$build/bench/kestrune-encode-bench
 batch=$build/bench/kestrune-batch-bench
+viewer=$build/bench/kestrune-viewer-bench
 cli=$build/cli/kestrune-cli
-for program in "$bin" "$encode" "$batch" "$cli"; do
+for program in "$bin" "$encode" "$batch" "$viewer" "$cli"; do
     if [ ! -x "$program" ]; then
         echo "no $program: build first (make build)" >&2
         exit 1
@@ -33,3 +35,9 @@ done
 
 "$batch" generate "$out/batch"
 "$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt"
+
+if [ -n "${DISPLAY:-}" ]; then
+    "$viewer" "$runs"
+else
+    xvfb-run -a -s "-screen 0 1600x1200x24" env GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$viewer" "$runs"
+fi
