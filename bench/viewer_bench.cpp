@@ -2,13 +2,16 @@
 // the frames a user waits for when opening, zooming with the wheel, jumping to 100 % and
 // panning at 100 % and 400 %, each timed as the canvas's whole drawing (tiles made as needed
 // and blitted). Beside them, what drawing without tiles would cost: the whole picture made into
-// one bitmap at 100 %.
+// one bitmap at 100 %. Times are the drawing thread's CPU time, which a busy machine does not
+// inflate, with the wall-clock time beside them.
 //   viewer_bench [RUNS]
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "frame_classes/bitmap_util.h"
@@ -32,9 +36,28 @@ constexpr int side = 4096;
 const wxSize canvas(1280, 800);
 constexpr double frame_goal_ms = 1000.0 / 60;  // a pan frame within one refresh at 60 Hz
 constexpr double zoom_goal_ms = 100.0;         // a zoom step feels immediate
+// Opening comes after a restore of a second or more: a little more is allowed once.
+constexpr double open_goal_ms = 250.0;
 
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A time taken both ways.
+struct Took {
+    double cpu = 0;
+    double wall = 0;
+};
+
+template <class Body>
+Took timed(Body&& body) {
+    const auto wall = Clock::now();
+    const double cpu = thread_cpu_ms();
+    body();
+    return {thread_cpu_ms() - cpu,
+            std::chrono::duration<double, std::milli>(Clock::now() - wall).count()};
 }
 
 double median(std::vector<double> v) {
@@ -65,13 +88,11 @@ class Bench {
     }
 
     // One frame: the whole canvas drawn as a paint draws it.
-    double frame() {
-        const auto start = Clock::now();
-        {
+    Took frame() {
+        return timed([this] {
             wxMemoryDC dc(target_);
             viewer_->draw(dc, wxRect(canvas));
-        }
-        return ms_since(start);
+        });
     }
     void type(wxChar c) {
         wxKeyEvent event(wxEVT_CHAR);
@@ -88,8 +109,8 @@ class Bench {
         send(event);
     }
     // Drags by (dx, dy) in `steps` frames, timing each.
-    std::vector<double> pan(int dx, int dy, int steps) {
-        std::vector<double> times;
+    std::vector<Took> pan(int dx, int dy, int steps) {
+        std::vector<Took> times;
         mouse(wxEVT_LEFT_DOWN, {0, 0}, true);
         for (int i = 1; i <= steps; ++i) {
             mouse(wxEVT_MOTION, {dx * i / steps, dy * i / steps}, true);
@@ -117,11 +138,11 @@ class Bench {
 };
 
 struct Figures {
-    double open = 0, fit_warm = 0;
-    std::vector<double> wheel_steps;  // fit up to 400 % and back, each a fresh zoom
-    double to_100 = 0, to_400 = 0;
-    std::vector<double> pan_100, pan_400;
-    double whole_bitmap = 0;
+    Took open, fit_warm;
+    std::vector<Took> wheel_steps;  // fit up to 100 % and back, each a fresh zoom
+    Took to_100, to_400;
+    std::vector<Took> pan_100, pan_400;
+    Took whole_bitmap;
     std::size_t tiles = 0, capacity = 0;
 };
 
@@ -148,44 +169,57 @@ Figures run_once(const std::shared_ptr<const Image>& painting) {
     f.tiles = bench.viewer().cached_tiles();
     f.capacity = bench.viewer().tile_capacity();
 
-    const auto start = Clock::now();
-    const wxBitmap whole = to_bitmap(*painting);
-    f.whole_bitmap = ms_since(start);
+    f.whole_bitmap = timed([&] { const wxBitmap whole = to_bitmap(*painting); });
     return f;
 }
 
-void report(const std::vector<Figures>& runs) {
-    const auto pick = [&](auto member) {
-        std::vector<double> v;
-        for (const Figures& f : runs) v.push_back(f.*member);
-        return median(v);
-    };
-    std::vector<double> wheel, pan_100, pan_400;
-    for (const Figures& f : runs) {
-        wheel.insert(wheel.end(), f.wheel_steps.begin(), f.wheel_steps.end());
-        pan_100.insert(pan_100.end(), f.pan_100.begin(), f.pan_100.end());
-        pan_400.insert(pan_400.end(), f.pan_400.begin(), f.pan_400.end());
+// The median and the worst of a list, each way.
+struct Spread {
+    Took median, worst;
+};
+
+Spread spread(const std::vector<Took>& list) {
+    std::vector<double> cpu, wall;
+    for (const Took& t : list) {
+        cpu.push_back(t.cpu);
+        wall.push_back(t.wall);
     }
-    const Figures& last = runs.back();
-    std::printf("\nviewer: %dx%d painting in a %dx%d canvas, medians of %zu runs, ms\n", side, side,
-                canvas.GetWidth(), canvas.GetHeight(), runs.size());
-    const auto line = [](const char* what, double value, double goal) {
-        std::printf("  %-36s %8.2f   goal <= %6.2f   %s\n", what, value, goal,
-                    value <= goal ? "ok" : "MISSED");
+    return {{median(cpu), median(wall)}, {worst(cpu), worst(wall)}};
+}
+
+void report(const std::vector<Figures>& runs) {
+    const auto all = [&](auto member) {
+        std::vector<Took> v;
+        for (const Figures& f : runs) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(f.*member)>, Took>) {
+                v.push_back(f.*member);
+            } else {
+                v.insert(v.end(), (f.*member).begin(), (f.*member).end());
+            }
+        }
+        return spread(v);
     };
-    line("open, fitted (all tiles new)", pick(&Figures::open), zoom_goal_ms);
-    line("fitted again (tiles kept)", pick(&Figures::fit_warm), frame_goal_ms);
-    line("wheel step, median (tiles new)", median(wheel), zoom_goal_ms);
-    line("wheel step, worst", worst(wheel), zoom_goal_ms);
-    line("key 1: 100 % (tiles new)", pick(&Figures::to_100), zoom_goal_ms);
-    line("pan frame at 100 %, median", median(pan_100), frame_goal_ms);
-    line("pan frame at 100 %, worst", worst(pan_100), 2 * frame_goal_ms);
-    line("+ to 400 % (tiles new)", pick(&Figures::to_400), zoom_goal_ms);
-    line("pan frame at 400 %, median", median(pan_400), frame_goal_ms);
-    line("pan frame at 400 %, worst", worst(pan_400), 2 * frame_goal_ms);
-    const double whole = pick(&Figures::whole_bitmap);
-    std::printf("  %-36s %8.2f   (a 100 %% frame without tiles; tiled: %.2fx of it)\n",
-                "whole picture as one bitmap", whole, pick(&Figures::to_100) / whole);
+    const Figures& last = runs.back();
+    std::printf("\nviewer: %dx%d painting in a %dx%d canvas, %zu runs, ms of CPU (wall)\n", side,
+                side, canvas.GetWidth(), canvas.GetHeight(), runs.size());
+    const auto line = [](const char* what, Took value, double goal) {
+        std::printf("  %-34s %8.2f (%8.2f)   goal <= %6.2f   %s\n", what, value.cpu, value.wall,
+                    goal, value.cpu <= goal ? "ok" : "MISSED");
+    };
+    line("open, fitted (all tiles new)", all(&Figures::open).median, open_goal_ms);
+    line("fitted again (tiles kept)", all(&Figures::fit_warm).median, frame_goal_ms);
+    line("wheel step, median (tiles new)", all(&Figures::wheel_steps).median, zoom_goal_ms);
+    line("wheel step, worst", all(&Figures::wheel_steps).worst, zoom_goal_ms);
+    line("key 1: 100 % (tiles new)", all(&Figures::to_100).median, zoom_goal_ms);
+    line("pan frame at 100 %, median", all(&Figures::pan_100).median, frame_goal_ms);
+    line("pan frame at 100 %, worst", all(&Figures::pan_100).worst, 2 * frame_goal_ms);
+    line("+ to 400 % (tiles new)", all(&Figures::to_400).median, zoom_goal_ms);
+    line("pan frame at 400 %, median", all(&Figures::pan_400).median, frame_goal_ms);
+    line("pan frame at 400 %, worst", all(&Figures::pan_400).worst, 2 * frame_goal_ms);
+    const Took whole = all(&Figures::whole_bitmap).median;
+    const Took hundred = all(&Figures::to_100).median;
+    std::printf("  %-34s %8.2f (%8.2f)   a 100 %% frame without tiles; tiled: %.3fx of it\n",
+                "whole picture as one bitmap", whole.cpu, whole.wall, hundred.cpu / whole.cpu);
     std::printf("  tile cache after panning: %zu of at most %zu tiles (%.0f MiB at most)\n",
                 last.tiles, last.capacity,
                 last.capacity * viewer_tile_size * viewer_tile_size * 4.0 / (1024 * 1024));

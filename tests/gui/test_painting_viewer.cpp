@@ -168,6 +168,19 @@ TEST_F(PaintingViewerTest, OpensFittedAndStepsThroughTheZoomsWithTheKeys) {
     EXPECT_EQ(title(), "甲 – 800×600 – 50%");
     EXPECT_TRUE(viewer_->view().fitted());
     EXPECT_EQ(at(55, 55), opaque(5, 5));
+
+    // Smaller than the canvas the picture sits in its middle; the halvings draw it.
+    type('-');
+    EXPECT_EQ(title(), "甲 – 800×600 – 33%");
+    EXPECT_EQ(block_at(5, 5), opaque(5, 5));
+    type('-');
+    EXPECT_EQ(title(), "甲 – 800×600 – 25%");
+    EXPECT_EQ(viewer_->view().origin_x(), 100);
+    EXPECT_EQ(viewer_->view().origin_y(), 75);
+    EXPECT_EQ(block_at(5, 5), opaque(5, 5));
+    EXPECT_EQ(block_at(39, 29), opaque(39, 29));
+    EXPECT_EQ(at(100 + 1, 75 + 1), grey(checker_light));
+    EXPECT_EQ(at(100 + 1, 75 + 9), grey(checker_dark));
 }
 
 TEST_F(PaintingViewerTest, TheWheelZoomsAroundThePointer) {

@@ -55,17 +55,17 @@ PaintingViewer::PaintingViewer(wxWindow* parent, std::shared_ptr<const Image> pa
                                std::string cn_name, ViewerActions actions)
     : design::PaintingViewer(parent),
       painting_(std::move(painting)),
-      rgba_(as_rgba(painting_)),
+      picture_(as_rgba(painting_)),
       cn_name_(std::move(cn_name)),
       actions_(std::move(actions)),
-      view_(rgba_->width(), rgba_->height()),
+      view_(picture_.width(), picture_.height()),
       tiles_(64) {
     const wxRect screen = wxDisplay(parent ? parent : static_cast<wxWindow*>(this)).GetClientArea();
     const wxSize client(
         std::max(smallest_canvas.GetWidth(),
-                 std::min(rgba_->width(), static_cast<int>(screen.GetWidth() * screen_share))),
+                 std::min(picture_.width(), static_cast<int>(screen.GetWidth() * screen_share))),
         std::max(smallest_canvas.GetHeight(),
-                 std::min(rgba_->height(), static_cast<int>(screen.GetHeight() * screen_share))));
+                 std::min(picture_.height(), static_cast<int>(screen.GetHeight() * screen_share))));
     SetClientSize(client);
     CentreOnScreen();
     m_panel_canvas->SetCursor(wxCursor(wxCURSOR_HAND));
@@ -92,7 +92,7 @@ const wxBitmap& PaintingViewer::tile(TileKey key) {
     const int width = std::min(viewer_tile_size, view_.view_width() - left);
     const int height = std::min(viewer_tile_size, view_.view_height() - top);
     wxImage pixels(width, height, false);
-    render_zoomed_box(*rgba_, view_.scale(), left, top, width, height, pixels.GetData());
+    picture_.render(view_.scale(), left, top, width, height, pixels.GetData());
     return tiles_.insert(key, wxBitmap(pixels));
 }
 

@@ -43,6 +43,7 @@ class PaintingViewer : public design::PaintingViewer {
     const ViewerView& view() const { return view_; }
     std::size_t cached_tiles() const { return tiles_.size(); }
     std::size_t tile_capacity() const { return tiles_.capacity(); }
+    std::size_t halvings() const { return picture_.halvings(); }
     wxWindow* canvas() const { return m_panel_canvas; }
 
     // The canvas's colour around the picture.
@@ -66,7 +67,7 @@ class PaintingViewer : public design::PaintingViewer {
     const wxBitmap& tile(TileKey key);
 
     std::shared_ptr<const Image> painting_;
-    std::shared_ptr<const Image> rgba_;  // what is drawn: the painting as RGBA
+    ZoomedPicture picture_;  // what is drawn: the painting as RGBA, with its halvings
     std::string cn_name_;
     ViewerActions actions_;
     ViewerView view_;

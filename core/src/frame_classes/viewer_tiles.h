@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -23,12 +25,32 @@ inline std::uint8_t checker_at(int x, int y) {
     return ((x / checker_square + y / checker_square) & 1) ? checker_dark : checker_light;
 }
 
-// The box [left, left + width) x [top, top + height) of the RGBA picture `rgba` zoomed by
-// `scale`, laid over the checkerboard: 3 bytes a pixel, rows packed, into `out`. Zooming in
-// repeats pixels; zooming out averages the picture pixels that fall into a canvas pixel
-// (weighted by their alpha). The box must lie inside the zoomed picture.
-void render_zoomed_box(const Image& rgba, double scale, int left, int top, int width, int height,
-                       std::uint8_t* out);
+// A picture ready to be drawn at any zoom: the picture itself for zooms from 100 % up, and
+// halvings of it (made the first time a zoom needs them) for smaller zooms, so that a canvas
+// pixel never averages more than a few picture pixels. The picture must be RGBA.
+class ZoomedPicture {
+  public:
+    explicit ZoomedPicture(std::shared_ptr<const Image> rgba);
+
+    int width() const { return base_->width(); }
+    int height() const { return base_->height(); }
+
+    // The box [left, left + width) x [top, top + height) of the picture zoomed by `scale`,
+    // laid over the checkerboard: 3 bytes a pixel, rows packed, into `out`. Zooming in repeats
+    // pixels; zooming out averages the picture pixels that fall into a canvas pixel, weighted
+    // by their alpha. The box must lie inside the zoomed picture.
+    void render(double scale, int left, int top, int width, int height, std::uint8_t* out);
+
+    // How many halvings have been made so far.
+    std::size_t halvings() const { return halves_.size(); }
+
+  private:
+    // The picture halved `times` times (premultiplied alpha); 0 is the picture itself.
+    const Image& halved(int times);
+
+    std::shared_ptr<const Image> base_;
+    std::vector<Image> halves_;
+};
 
 struct TileKey {
     int x = 0;  // column and row of the tile in the zoomed picture
