@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include "platform/guard.h"
 
@@ -68,6 +69,7 @@ PaintingViewer::PaintingViewer(wxWindow* parent, std::shared_ptr<const Image> pa
                  std::min(picture_.height(), static_cast<int>(screen.GetHeight() * screen_share))));
     SetClientSize(client);
     CentreOnScreen();
+    if (auto* opener = dynamic_cast<wxTopLevelWindow*>(parent)) SetIcons(opener->GetIcons());
     m_panel_canvas->SetCursor(wxCursor(wxCURSOR_HAND));
     const wxSize canvas = m_panel_canvas->GetClientSize();
     view_.set_canvas(canvas.GetWidth(), canvas.GetHeight());

@@ -130,11 +130,12 @@ void PictureActions::menu_chosen(int id) {
 }
 
 void PictureActions::on_context_menu(wxContextMenuEvent& event) {
+    // The menu key and Shift+F10 ask for it without a position: keys stay without effect here.
+    if (event.GetPosition() == wxDefaultPosition) return;
     run_guarded("picture menu", [&] {
         const std::unique_ptr<wxMenu> menu = picture_menu();
-        wxPoint at = event.GetPosition();
-        at = at == wxDefaultPosition ? wxDefaultPosition : area_->ScreenToClient(at);
-        menu_chosen(area_->GetPopupMenuSelectionFromUser(*menu, at));
+        menu_chosen(area_->GetPopupMenuSelectionFromUser(
+            *menu, area_->ScreenToClient(event.GetPosition())));
     });
 }
 
