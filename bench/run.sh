@@ -3,9 +3,10 @@
 # each restore's peak memory in a process of its own, then times everything and prints the table.
 # Then the PNG writer against libspng at zlib level 6 on the restored paintings, and the batch
 # export: twenty paintings of the same sizes through kestrune-cli export, with one job and with
-# one a core, in both compression modes, timed and compared with those tables. Last, JSON names
+# one a core, in both compression modes, timed and compared with those tables. Then JSON names
 # tables of 50k to 1M keys parsed and written, and the peak memory of an export of the largest
-# canvases at four jobs against the worker's memory budget.
+# canvases at four jobs against the worker's memory budget. Last the full-size viewer's drawing
+# at 4096 x 4096, under Xvfb when no display is set.
 # usage: bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -17,8 +18,9 @@ encode=$build/bench/kestrune-encode-bench
 batch=$build/bench/kestrune-batch-bench
 json=$build/bench/kestrune-json-bench
 canvas=$build/bench/kestrune-canvas-bench
+viewer=$build/bench/kestrune-viewer-bench
 cli=$build/cli/kestrune-cli
-for program in "$bin" "$encode" "$batch" "$json" "$canvas" "$cli"; do
+for program in "$bin" "$encode" "$batch" "$json" "$canvas" "$viewer" "$cli"; do
     if [ ! -x "$program" ]; then
         echo "no $program: build first (make build)" >&2
         exit 1
@@ -40,3 +42,9 @@ done
 
 "$json"
 "$canvas" "$out/canvas" "$cli"
+
+if [ -n "${DISPLAY:-}" ]; then
+    "$viewer" "$runs"
+else
+    xvfb-run -a -s "-screen 0 1600x1200x24" env GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$viewer" "$runs"
+fi

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "frame_classes/quick_restore.h"
 #include "gui_test_support.h"
@@ -167,6 +168,46 @@ TEST_F(PreviewTest, RunShowsAtOnceAndSupersedesAPendingStart) {
     ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
     EXPECT_EQ(text(), "原始文件预览：晚；尺寸：(10, 10)");
     EXPECT_EQ(shown_size(), wxSize(60, 60));
+}
+
+TEST_F(PreviewTest, PaintingRequestsShareOneRestoreAndAnotherItemDropsThem) {
+    std::vector<std::shared_ptr<const Image>> got;
+    const auto keep = [&](std::shared_ptr<const Image> painting, const std::string&) {
+        got.push_back(std::move(painting));
+    };
+    auto first = item("甲", 30, 20, red, true);
+    target_->request_painting(first, wxSize(40, 30), keep);
+    target_->request_painting(first, wxSize(40, 30), keep);
+    ASSERT_TRUE(pump_until([&] { return got.size() == 2; }));
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_EQ(got[0], got[1]);  // one restore for both
+    EXPECT_EQ(*got[0], Image::filled(30, 20, red));
+    // The picture area shows the same request's preview.
+    EXPECT_EQ(text(), "可还原立绘预览：甲；尺寸：(30, 20)");
+    EXPECT_EQ(shown_size(), wxSize(40, 30));
+
+    // The newest request wins: a request for another item drops the waiting one. A texture
+    // comes in its own format; one that cannot be read gives no painting.
+    got.clear();
+    int dropped = 0;
+    target_->request_painting(item("乙", 300, 300, red, true), wxSize(40, 30),
+                              [&](std::shared_ptr<const Image>, const std::string&) { ++dropped; });
+    target_->request_painting(item("丙", 10, 10, blue, false), wxSize(40, 30), keep);
+    ASSERT_TRUE(pump_until([&] { return got.size() == 1 && !target_->busy(); }));
+    EXPECT_EQ(dropped, 0);
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_EQ(got[0]->to_rgba(), Image::filled(10, 10, blue));
+
+    auto broken = std::make_shared<PerInfo>("b", "丁");
+    broken->set_tex_path(files::to_utf8(dir_ / "broken.png"));
+    files::write_atomic(dir_ / "broken.png", std::string("no png"));
+    ::testing::internal::CaptureStderr();
+    target_->request_painting(broken, wxSize(40, 30), keep);
+    const bool answered = pump_until([&] { return got.size() == 2; });
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(got[1], nullptr);
+    EXPECT_TRUE(text().starts_with("丁:无法预览（")) << text();
 }
 
 TEST_F(PreviewTest, ControlsClosedMeanwhileDropTheResultWithANote) {

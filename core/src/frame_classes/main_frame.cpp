@@ -67,6 +67,7 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     root_ = m_treeCtrl_info->AddRoot(wxS("Velmora"));
     m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
     preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
+    picture_actions_ = std::make_unique<PictureActions>(*this, m_scrolledWindow2, m_bitmap_show);
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.

@@ -13,6 +13,7 @@
 #include "frame_classes/design_frame.h"
 #include "frame_classes/desktop.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/picture_actions.h"
 #include "frame_classes/quick_restore.h"
 #include "platform/guard.h"
 #include "platform/json_text.h"
@@ -68,6 +69,9 @@ class MainFrame : public design::MainFrame {
     void set_gauge(int value) { m_gauge_state->SetValue(value); }
     PreviewTarget& preview_target() { return *preview_; }
     wxSize preview_size() const { return m_scrolledWindow2->GetSize(); }
+    // What the picture area shows: an item, or the sub-item of a file node.
+    const std::shared_ptr<PerInfo>& select_data() const { return select_data_; }
+    PictureActions& picture_actions() { return *picture_actions_; }
 
     // ---- item actions -----------------------------------------------------------------------
 
@@ -173,6 +177,7 @@ class MainFrame : public design::MainFrame {
     std::shared_ptr<PerInfo> select_data_;
 
     std::unique_ptr<PreviewTarget> preview_;
+    std::unique_ptr<PictureActions> picture_actions_;
     // The size of the picture area that the picture shown (or on its way) was fitted to.
     wxSize fitted_size_;
 

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <iostream>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -25,6 +27,13 @@ struct PreviewTarget::Shared {
     wxWeakRef<wxStaticText> text;
     const PreviewQueue* queue = nullptr;
     std::atomic<int> in_flight{0};
+    // Who waits for the full-size painting of the request with this ticket.
+    struct PaintingWait {
+        std::shared_ptr<const PerInfo> item;
+        std::uint64_t ticket = 0;
+        std::vector<PaintingHandler> handlers;
+    };
+    std::optional<PaintingWait> painting_wait;
 };
 
 namespace {
@@ -50,6 +59,11 @@ void apply(PreviewTarget::Shared& shared, std::uint64_t ticket, const PreviewRes
         return;
     }
     show(*shared.bitmap, *shared.text, result);
+    if (shared.painting_wait && shared.painting_wait->ticket == ticket) {
+        const auto handlers = std::move(shared.painting_wait->handlers);
+        shared.painting_wait.reset();
+        for (const auto& handler : handlers) handler(result.painting, result.text);
+    }
 }
 
 }  // namespace
@@ -92,6 +106,19 @@ bool PreviewTarget::busy() const {
     // The queue first: a result it has finished is counted in flight before it reads idle.
     const bool working = !queue_->idle();
     return working || shared_->in_flight.load() > 0;
+}
+
+void PreviewTarget::request_painting(std::shared_ptr<const PerInfo> item, wxSize size,
+                                     PaintingHandler done) {
+    if (!item || !done) return;
+    auto& wait = shared_->painting_wait;
+    if (wait && wait->item == item && queue_->is_current(wait->ticket)) {
+        wait->handlers.push_back(std::move(done));
+        return;
+    }
+    const std::uint64_t ticket =
+        queue_->submit({item, size.GetWidth(), size.GetHeight(), /*keep_painting=*/true});
+    wait = Shared::PaintingWait{std::move(item), ticket, {std::move(done)}};
 }
 
 QuickRestore::QuickRestore(std::shared_ptr<const PerInfo> info, MainFrame* father)

@@ -2,12 +2,15 @@
 // shown on the GUI thread. Only the newest request for a control ever reaches it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/gdicmn.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "platform/image.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {
@@ -27,6 +30,14 @@ class PreviewTarget {
     void run(std::shared_ptr<const PerInfo> item, wxSize size);
     // A request is waiting or being prepared, or a result is on its way to the controls.
     bool busy() const;
+
+    // Gets the full-size painting (nullptr when it cannot be made) and the preview's text.
+    using PaintingHandler =
+        std::function<void(std::shared_ptr<const Image> painting, const std::string& text)>;
+    // Prepares the item's preview as start does and hands its full-size painting to `done` on
+    // the GUI thread. A newer request for another item drops `done` as it drops the preview;
+    // requests for the item whose painting is on its way share that one.
+    void request_painting(std::shared_ptr<const PerInfo> item, wxSize size, PaintingHandler done);
 
     // What the worker's results reach on the GUI thread; outlives the target if need be.
     struct Shared;

@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune {
@@ -26,31 +27,32 @@ std::string size_text(int width, int height) {
 
 PreviewResult cannot_preview(const std::string& cn_name, const std::string& reason) {
     std::cerr << "Kestrune: preview of " << cn_name << ": " << reason << std::endl;
-    return {std::nullopt, cn_name + ":无法预览（" + reason + "）"};
+    return {std::nullopt, cn_name + ":无法预览（" + reason + "）", {}};
 }
 
 }  // namespace
 
-PreviewResult make_preview(const PerInfo& item, int width, int height) {
+Image preview_painting(const PerInfo& item) {
+    const fs::path tex = files::from_utf8(item.tex_path());
+    // Readiness as of the last path change: a forced-ready item shows its texture.
+    if (item.get_is_able_work())
+        return ImageWork::velmora_paint_restore(files::from_utf8(item.mesh_path()), tex);
+    return read_png(tex);
+}
+
+PreviewResult make_preview(const PerInfo& item, int width, int height, bool keep_painting) {
     const std::string& cn_name = item.cn_name;
-    const std::string tex = item.tex_path();
-    if (!names_existing_file(tex)) return {std::nullopt, cn_name + ":无法预览"};
+    if (!names_existing_file(item.tex_path())) return {std::nullopt, cn_name + ":无法预览", {}};
     try {
-        Fitted fitted;
-        std::string what;
-        // Readiness as of the last path change: a forced-ready item shows its texture.
-        if (item.get_is_able_work()) {
-            fitted = ImageWork::restore_tool_no_save(files::from_utf8(item.mesh_path()),
-                                                     files::from_utf8(tex), width, height);
-            what = "可还原立绘预览：";
-        } else {
-            fitted = ImageWork::pic_transform(files::from_utf8(tex), width, height);
-            what = "原始文件预览：";
-        }
+        const bool ready = item.get_is_able_work();
+        auto painting = std::make_shared<const Image>(preview_painting(item));
+        Fitted fitted = ImageWork::pic_size_transform(*painting, width, height);
         PreviewResult result;
-        result.text = what + cn_name + "；尺寸：" + size_text(fitted.width, fitted.height);
+        result.text = (ready ? "可还原立绘预览：" : "原始文件预览：") + cn_name + "；尺寸：" +
+                      size_text(fitted.width, fitted.height);
         // A view without area gets no picture, only the text.
         if (!fitted.image.empty()) result.picture = std::move(fitted.image);
+        if (keep_painting) result.painting = std::move(painting);
         return result;
     } catch (const std::exception& e) {
         return cannot_preview(cn_name, e.what());
@@ -64,7 +66,9 @@ PreviewResult make_preview(const PerInfo& item, int width, int height) {
 PreviewQueue::PreviewQueue(Deliver deliver, Compute compute)
     : deliver_(std::move(deliver)), compute_(std::move(compute)) {
     if (!compute_) {
-        compute_ = [](const PreviewRequest& r) { return make_preview(*r.item, r.width, r.height); };
+        compute_ = [](const PreviewRequest& r) {
+            return make_preview(*r.item, r.width, r.height, r.keep_painting);
+        };
     }
     worker_ = std::thread([this] { run_guarded("preview worker", [this] { loop(); }); });
 }

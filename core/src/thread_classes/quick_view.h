@@ -17,21 +17,27 @@
 
 namespace kestrune {
 
-// A fitted RGBA picture (none when nothing is to be shown) and the status text.
+// A fitted RGBA picture (none when nothing is to be shown) and the status text; with the
+// full-size painting when the request asked for it and the preview succeeded.
 struct PreviewResult {
     std::optional<Image> picture;
     std::string text;
+    std::shared_ptr<const Image> painting = nullptr;
 };
 
-// The restored painting of a ready item, otherwise its texture, fitted into width x height.
-// Failures never escape: they give no picture and "{cn_name}:无法预览（reason）", and the reason
-// also goes to standard error.
-PreviewResult make_preview(const PerInfo& item, int width, int height);
+// What a preview shows, at full size: the restored painting of a ready item, otherwise its
+// texture in the file's own pixel format. Failures are thrown.
+Image preview_painting(const PerInfo& item);
+
+// preview_painting fitted into width x height. Failures never escape: they give no picture and
+// "{cn_name}:无法预览（reason）", and the reason also goes to standard error.
+PreviewResult make_preview(const PerInfo& item, int width, int height, bool keep_painting = false);
 
 struct PreviewRequest {
     std::shared_ptr<const PerInfo> item;
     int width = 0;
     int height = 0;
+    bool keep_painting = false;  // hand the full-size painting over as well
 };
 
 // One worker thread that prepares previews one at a time. A request that has not started yet is

@@ -1,0 +1,42 @@
+// Copying a picture to the system clipboard as an image that keeps its alpha.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/dataobj.h>
+
+#include "platform/image.h"
+
+namespace kestrune {
+
+// A picture offered as PNG bytes of our own encoder, encoded only when a program asks for them
+// (pasting a large painting then costs the paste, not the copy) and kept once encoded.
+class PngDataObject : public wxDataObjectSimple {
+  public:
+    PngDataObject(std::shared_ptr<const Image> picture, const wxDataFormat& format);
+
+    size_t GetDataSize() const override;
+    bool GetDataHere(void* buffer) const override;
+    bool SetData(size_t length, const void* buffer) override;
+    using wxDataObjectSimple::GetDataHere;
+    using wxDataObjectSimple::GetDataSize;
+    using wxDataObjectSimple::SetData;
+
+    // The PNG bytes; empty when the picture could not be encoded.
+    const std::vector<std::uint8_t>& png() const;
+
+  private:
+    mutable std::shared_ptr<const Image> picture_;
+    mutable std::vector<std::uint8_t> png_;
+};
+
+// The clipboard's PNG image format on this platform.
+wxDataFormat png_clipboard_format();
+
+// Puts the picture on the clipboard (PNG where the platform's programs read PNG, a bitmap
+// besides or instead where they read bitmaps). False when the clipboard cannot be opened.
+bool copy_image_to_clipboard(std::shared_ptr<const Image> picture);
+
+}  // namespace kestrune
