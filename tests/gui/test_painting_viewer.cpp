@@ -267,7 +267,11 @@ TEST_F(PaintingViewerTest, CtrlCCopiesAndEscClosesOnlyItsOwnViewer) {
     type('c');  // without Ctrl a letter does nothing
     EXPECT_EQ(copied_, 1);
 
-    key_down(WXK_ESCAPE);
+    // Esc reaches the window from whichever of its controls has the focus.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(viewer_->canvas());
+    viewer_->canvas()->ProcessWindowEvent(escape);
     EXPECT_TRUE(pump_until([&] { return !viewer_; }));
     pump_events();
     ASSERT_TRUE(second);

@@ -3,6 +3,8 @@
 
 #include <wx/sizer.h>
 
+#include "frame_classes/escape_closes.h"
+
 namespace kestrune::design {
 
 PaintingViewer::PaintingViewer(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -26,6 +28,7 @@ PaintingViewer::PaintingViewer(wxWindow* parent, wxWindowID id, const wxString& 
     m_panel_canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, &PaintingViewer::on_capture_lost, this);
     m_panel_canvas->Bind(wxEVT_KEY_DOWN, &PaintingViewer::on_key_down, this);
     m_panel_canvas->Bind(wxEVT_CHAR, &PaintingViewer::on_char, this);
+    close_on_escape(*this);
 }
 
 }  // namespace kestrune::design

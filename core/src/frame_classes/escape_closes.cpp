@@ -3,12 +3,12 @@
 
 namespace kestrune {
 
-void close_on_escape(wxDialog& dialog) {
+void close_on_escape(wxTopLevelWindow& window) {
     // wx turns Esc into a Cancel click only where a Cancel button exists; the close box goes
-    // through Close() in every dialog, so Esc does too.
-    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+    // through Close() in every dialog and window, so Esc does too.
+    window.Bind(wxEVT_CHAR_HOOK, [&window](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
-            dialog.Close();
+            window.Close();
             return;
         }
         event.Skip();

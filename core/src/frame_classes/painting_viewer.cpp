@@ -210,10 +210,6 @@ void PaintingViewer::on_capture_lost(wxMouseCaptureLostEvent&) {
 
 void PaintingViewer::on_key_down(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE) {
-        Close();
-        return;
-    }
     if (key == 'C' && event.GetModifiers() == wxMOD_CONTROL) {
         if (actions_.copy) guarded("copying the painting", [&] { actions_.copy(painting_); });
         return;
