@@ -29,11 +29,6 @@ case ${1:-} in
   "") ;;
   *) echo "deps.sh: unknown option $1" >&2; exit 2 ;;
 esac
-if [[ -f $STAMP ]]; then
-  echo "$PREFIX"
-  exit 0
-fi
-
 JOBS=${JOBS:-$(nproc)}
 HOST=x86_64-w64-mingw32
 SRC=$CACHE/src   # source packages: the same for every key
@@ -42,7 +37,9 @@ LOGS=$ROOT/logs
 mkdir -p "$SRC" "$BLD" "$LOGS" "$PREFIX/include" "$PREFIX/lib/pkgconfig"
 export DEBIAN_FRONTEND=noninteractive
 
-# ccache, when the machine has it, makes a rebuild after a change of this script cheap.
+# ccache, when the machine has it, makes a rebuild after a change of this script cheap: paths
+# under the keyed folder are hashed relative to it, so a new key still finds the old objects.
+export CCACHE_BASEDIR=$ROOT
 launcher=()
 command -v ccache >/dev/null && launcher=(ccache)
 CC="${launcher[*]} $HOST-gcc-posix"
@@ -211,7 +208,12 @@ libs() {
   write_pc cpp-httplib "$(version_of cpp-httplib)" "-lws2_32" ""
 }
 
-step toolchain toolchain
+# The toolchain is checked on every run (a machine may have the cache but not the packages).
+toolchain >&2
+if [[ -f $STAMP ]]; then
+  echo "$PREFIX"
+  exit 0
+fi
 [[ -f $SRC/versions.txt ]] || step sources sources
 # The libraries first: the project's core can be cross-built against them while wx builds.
 step libs libs
