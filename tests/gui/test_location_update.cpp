@@ -280,18 +280,26 @@ TEST_F(LocationUpdateTest, TheModalRunEnds) {
     for (const auto& c : cases) {
         LocationUpdate dialog(nullptr, names_, work_.path(), sources_, desktop_);
         wxWeakRef<LocationUpdate> alive(&dialog);
-        dialog.CallAfter([&] {
-            wxWindow* button = wxWindow::FindWindowByName(c.button, &dialog);
-            wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-            if (c.code == wxID_OK) {
-                wxTEST_DIALOG(button->ProcessWindowEvent(event), ExpectMessageBox(wxID_OK));
-            } else {
-                button->ProcessWindowEvent(event);
-            }
-        });
-        // Should the button not end the run, this does, and the code tells.
-        dialog.CallAfter([alive] {
-            if (alive && alive->IsModal()) alive->EndModal(-1);
+        // The button is pressed once the modal run has begun: when events queued before
+        // ShowModal() run differs between toolkits.
+        bool pressed = false;
+        dialog.Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+            event.Skip();
+            if (pressed || !dialog.IsModal()) return;
+            pressed = true;
+            dialog.CallAfter([&] {
+                wxWindow* button = wxWindow::FindWindowByName(c.button, &dialog);
+                wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+                if (c.code == wxID_OK) {
+                    wxTEST_DIALOG(button->ProcessWindowEvent(click), ExpectMessageBox(wxID_OK));
+                } else {
+                    button->ProcessWindowEvent(click);
+                }
+                // Should the button not end the run, this does, and the code tells.
+                dialog.CallAfter([alive] {
+                    if (alive && alive->IsModal()) alive->EndModal(-1);
+                });
+            });
         });
         EXPECT_EQ(dialog.ShowModal(), c.code) << c.button;
         pump_events();
