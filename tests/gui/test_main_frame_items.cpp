@@ -129,11 +129,13 @@ TEST_F(MainFrameItems, DroppingAnExportFillsTheTree) {
     EXPECT_EQ(gauge->GetValue(), 100);
     EXPECT_EQ(tree_->GetChildrenCount(frame_->root(), false), 2u);
 
-    // A sprite sheet dropped directly is left out only under its exact name.
+    // A sprite sheet dropped directly is left out only under its exact name. (The other spelling
+    // lives in a folder of its own, where names that differ only in case are one file.)
+    fs::create_directories(export_ / "lower");
     const std::string upper = files::to_utf8(export_ / "UISprite #3.png");
-    const std::string lower = files::to_utf8(export_ / "uisprite #3.png");
-    fs::copy_file(export_ / "UISprite #1.png", upper);
-    fs::copy_file(export_ / "UISprite #1.png", lower);
+    const std::string lower = files::to_utf8(export_ / "lower" / "uisprite #3.png");
+    fs::copy_file(export_ / "UISprite #1.png", files::from_utf8(upper));
+    fs::copy_file(export_ / "UISprite #1.png", files::from_utf8(lower));
     frame_->drop_files({upper, lower});
     EXPECT_EQ(frame_->painting_work().keys(), (std::vector<std::string>{"a", "b", "uisprite"}));
 }
