@@ -335,14 +335,24 @@ TEST_F(MainFrameItems, ResizingFitsThePictureAgainWhenTheSizeDiffersFromTheFitte
     pump_events(std::chrono::milliseconds(200));
     EXPECT_EQ(status(), "moved");
 
-    // A resize is noticed once its size events stop, and previews again.
+    // A resize by the user: on Windows the system says when the user lets go of the border;
+    // elsewhere the size events stop.
+    const auto user_resizes = [&](wxSize size) {
+        frame_->SetSize(size);
+#ifdef __WXMSW__
+        wxMoveEvent ended(frame_->GetPosition(), wxEVT_MOVE_END);
+        ended.SetEventObject(frame_);
+        frame_->GetEventHandler()->AddPendingEvent(ended);
+#endif
+    };
+    // A resize is noticed once it ends, and previews again.
     const wxSize first = frame_->GetSize();
-    frame_->SetSize(first + wxSize(120, 60));
+    user_resizes(first + wxSize(120, 60));
     EXPECT_TRUE(wait_for_status(shown)) << status();
 
     // Back to exactly the first size: fitted again, for the area is not what it was fitted to.
     frame_->set_status("moved");
-    frame_->SetSize(first);
+    user_resizes(first);
     EXPECT_TRUE(wait_for_status(shown)) << status();
     frame_->set_status("moved");
     frame_->resize_ended();
