@@ -87,7 +87,7 @@ windows-deps:
 
 $(WIN_BUILD_DIR)/CMakeCache.txt: | windows-deps
 	cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DKESTRUNE_WIN_PREFIX=$(WIN_PREFIX) -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON
+	  -DKESTRUNE_WIN_PREFIX=$(WIN_PREFIX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WERROR=ON
 
 windows: windows-deps $(WIN_BUILD_DIR)/CMakeCache.txt
 	@cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
