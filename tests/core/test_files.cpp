@@ -132,9 +132,45 @@ TEST(FilesSafeComponent, ReplacesWhatCouldLeaveTheFolder) {
         {"...", "---"},
         {".hidden", ".hidden"},
         {"a b.png", "a b.png"},
-        {"a..", "a.."},
+        {"a..", "a--"},
+        {"a ", "a-"},
+        {"a. .", "a---"},
+        {"  ", "--"},
+        {" a", " a"},
+        {"a.b", "a.b"},
+        // Windows device names, in any case and with any extension.
+        {"CON", "CON-"},
+        {"con.txt", "con-.txt"},
+        {"Com1.png", "Com1-.png"},
+        {"lpt9", "lpt9-"},
+        {"AUX.tar.gz", "AUX-.tar.gz"},
+        {"NUL .png", "NUL- .png"},
+        {"prn.", "prn-"},
+        {"CONIN$", "CONIN$-"},
+        {"COM¹.png", "COM¹-.png"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"x.con", "x.con"},
+        {".con", ".con"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(files::safe_component(in), out) << in;
+}
+
+// Each safe name is a file of its own under that very name, also where Windows would otherwise
+// open a device, drop a trailing dot or merge two names.
+TEST_F(FilesTest, SafeNamesAreWrittenAsTheyAre) {
+    const std::vector<std::string> names = {"CON", "con.txt", "Com1.png", "nul.png", "a.",
+                                            "a",   "b ",      "..",       "皮肤."};
+    std::vector<std::string> expected;
+    for (const auto& name : names) {
+        const std::string safe = files::safe_component(name);
+        files::write_atomic(dir_ / files::from_utf8(safe), std::string_view(name));
+        expected.push_back(safe);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(), expected);
+    for (const auto& name : names)
+        EXPECT_EQ(files::read_file(dir_ / files::from_utf8(files::safe_component(name))), name);
 }
 
 TEST(FilesSafeComponent, RefusesTheEmptyName) {
