@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "held_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "temp_dir.h"
 
 namespace {
@@ -95,6 +98,61 @@ TEST_F(FilesTest, ConcurrentWritersNeverMix) {
     const std::string result = files::read_file(target);
     EXPECT_NE(std::find(contents.begin(), contents.end(), result), contents.end());
     EXPECT_EQ(listing(), std::vector<std::string>{"shared.json"});
+}
+
+// A painting that another program holds open (a viewer showing it) cannot be replaced on
+// Windows until it is let go: the write tries again for a while, then fails, saying so, and
+// keeps the old file and no temporary. A program that lets go meanwhile is waited for. Other
+// systems replace open files at once.
+TEST_F(FilesTest, ReplacingAFileThatAnotherProgramHoldsOpen) {
+    const fs::path target = dir_ / files::from_utf8("甲.png");
+    files::write_atomic(target, std::string_view("old"));
+    {
+        fixtures::HeldFile viewer(target);
+        ASSERT_TRUE(viewer.held());
+        if (os::windows) {
+            try {
+                files::write_atomic(target, std::string_view("new"));
+                ADD_FAILURE() << "no IoError";
+            } catch (const IoError& e) {
+                const std::string message = e.what();
+                EXPECT_EQ(message.rfind("cannot write " + files::to_utf8(target) + ": ", 0), 0u)
+                    << message;
+                EXPECT_NE(message.find("another program may have it open"), std::string::npos)
+                    << message;
+            }
+            EXPECT_EQ(files::read_file(target), "old");
+            EXPECT_EQ(listing(), std::vector<std::string>{"甲.png"});
+        } else {
+            files::write_atomic(target, std::string_view("new"));
+            EXPECT_EQ(files::read_file(target), "new");
+        }
+    }
+    fixtures::HeldFile viewer(target);
+    ASSERT_TRUE(viewer.held());
+    std::thread closes_soon([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        viewer.let_go();
+    });
+    files::write_atomic(target, std::string_view("newer"));
+    closes_soon.join();
+    EXPECT_EQ(files::read_file(target), "newer");
+    EXPECT_EQ(listing(), std::vector<std::string>{"甲.png"});
+}
+
+TEST_F(FilesTest, ChineseFoldersAllTheWay) {
+    const fs::path folder = dir_ / files::from_utf8("导出") / files::from_utf8("皮肤 二");
+    fs::create_directories(folder);
+    const fs::path target = folder / files::from_utf8("奥蕾莉亚.png");
+    files::write_atomic(target, std::string_view("x"));
+    files::copy_atomic(target, folder / files::from_utf8("副本.png"));
+    EXPECT_EQ(files::read_file(folder / files::from_utf8("副本.png")), "x");
+    EXPECT_EQ(fs::relative(target, dir_), files::from_utf8("导出/皮肤 二/奥蕾莉亚.png"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(files::to_utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"副本.png", "奥蕾莉亚.png"}));
 }
 
 TEST_F(FilesTest, ReadFileFailsWithPath) {
