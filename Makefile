@@ -13,7 +13,12 @@ SAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fr
 # `make install`: under PREFIX, staged under DESTDIR when it is set.
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench format clean fuzz fuzz-build test-sanitize install package
+# The Windows build (cross-compiled with MinGW-w64, tested under Wine), in its own folder.
+WIN_BUILD_DIR ?= build-win
+WIN_PREFIX = $(shell scripts/windows/deps.sh --prefix)
+
+.PHONY: all deps build run test bench format clean fuzz fuzz-build test-sanitize install package \
+	windows-deps windows test-windows windows-dist
 
 all: build
 
@@ -74,3 +79,21 @@ format:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Windows: the libraries once per machine (cached outside the repository), then both programs
+# and the test programs; `test-windows` runs them under Wine, `windows-dist` packs dist/.
+windows-deps:
+	@scripts/windows/deps.sh >/dev/null
+
+$(WIN_BUILD_DIR)/CMakeCache.txt: | windows-deps
+	cmake -S . -B $(WIN_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DKESTRUNE_WIN_PREFIX=$(WIN_PREFIX) -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WERROR=ON
+
+windows: windows-deps $(WIN_BUILD_DIR)/CMakeCache.txt
+	@cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
+
+windows-dist: windows
+	scripts/windows/dist.sh $(WIN_BUILD_DIR) dist
+
+test-windows: windows-dist build
+	xvfb-run -a -s "-screen 0 1600x1200x24" scripts/windows/test.sh $(WIN_BUILD_DIR) dist $(BUILD_DIR)

@@ -49,6 +49,7 @@ TEST_F(AtlasSpiltTest, AnAtlasDroppedFromAnotherProgramIsTakenAllOverThePicker) 
         {"list", [&] { return static_cast<wxWindow*>(list()); }},
         {"picture", [&] { return find_control(dialog_, "m_bitmap_show"); }},
     };
+    if (!x_input_available()) GTEST_SKIP() << "no input through the X server here";
     for (const auto& [where, place] : places) {
         SCOPED_TRACE(where);
         open();

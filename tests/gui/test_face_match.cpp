@@ -130,6 +130,7 @@ TEST_F(FaceMatchTest, ARealWheelTurnOverEachFieldMovesByOneStep) {
         {"m_textCtrl_y_value", 0, 5, [&] { return canvas().pos_y(); }, 25},
         {"m_textCtrl_y_value", 0, 4, [&] { return canvas().pos_y(); }, 0},
     };
+    if (!x_input_available()) GTEST_SKIP() << "no input through the X server here";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " button " + std::to_string(c.button));
         notebook->SetSelection(static_cast<std::size_t>(c.page));

@@ -1,9 +1,5 @@
 // The localisation update dialog: the source list, fetching from a local server on a worker,
 // loading a file, and the three merges writing names.json in the compact form.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
@@ -13,6 +9,7 @@
 #include "frame_classes/location_update.h"
 #include "gui_test_support.h"
 #include "platform/files.h"
+#include "silent_server.h"
 
 #include "../core/local_http_server.h"
 
@@ -371,16 +368,9 @@ TEST_F(LocationUpdateTest, AFailedFetchChangesNothing) {
 // fires) with the list and "加载文件" disabled, and closing the dialog ends the fetch, long
 // before its time-out, without waiting for it.
 TEST_F(LocationUpdateTest, AFetchWaitingOnASilentServerKeepsTheWindowAlive) {
-    const int silent = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
-    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    sources_ = {{"静", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/n"}};
+    const SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    sources_ = {{"静", "http://127.0.0.1:" + std::to_string(silent.port()) + "/n"}};
     open();
 
     double_click(0);
@@ -400,7 +390,6 @@ TEST_F(LocationUpdateTest, AFetchWaitingOnASilentServerKeepsTheWindowAlive) {
     EXPECT_TRUE(list()->IsEnabled());
     dialog_->Destroy();
     EXPECT_TRUE(pump_until([&] { return desktop_.background().running() == 0; }));
-    close(silent);
 }
 
 }  // namespace

@@ -1,8 +1,4 @@
 // The main window's export commands and its filter and search view.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <thread>
 
 #include <wx/choicdlg.h>
@@ -11,6 +7,7 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include "file_latch.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
 #include "painting_fixture.h"
@@ -44,45 +41,6 @@ class ChooseExport : public wxExpectModalBase<wxSingleChoiceDialog, ChooseExport
   private:
     int index_;
     std::vector<std::string>* entries_;
-};
-
-// Holds whoever reads a file until release(): the file's name is a named pipe, whose opening for
-// reading waits for a writer. release() puts the real bytes in its place and hands them to a
-// reader that is waiting, so nothing stays blocked whatever the test saw.
-class FileLatch {
-  public:
-    explicit FileLatch(fs::path file) : file_(std::move(file)) {
-        bytes_ = files::read_file(file_);
-        pipe_ = file_.parent_path() / "latch.fifo";
-        fs::remove(file_);
-        EXPECT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
-        fs::create_hard_link(pipe_, file_);
-    }
-    ~FileLatch() { release(); }
-
-    void release() {
-        if (released_) return;
-        released_ = true;
-        // Later readers find the plain file; one already waiting gets the bytes through the pipe.
-        const fs::path plain = file_.parent_path() / "latch.plain";
-        files::write_atomic(plain, std::string_view(bytes_));
-        fs::rename(plain, file_);
-        const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) return;  // nobody waits
-        fcntl(fd, F_SETFL, 0);
-        std::size_t done = 0;
-        while (done < bytes_.size()) {
-            const ssize_t n = ::write(fd, bytes_.data() + done, bytes_.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    }
-
-  private:
-    fs::path file_, pipe_;
-    std::string bytes_;
-    bool released_ = false;
 };
 
 class MainFrameExport : public ::testing::Test {
@@ -264,6 +222,7 @@ TEST_F(MainFrameExport, ASecondExportWaitsForTheFirstWithoutBlockingTheWindow) {
     const fs::path out = work_.path() / "out";
     fs::create_directories(out);
     // The first export is held on its first painting until the test lets it go.
+    if (!FileLatch::available()) GTEST_SKIP() << "no named pipes in the file system here";
     FileLatch latch(export_ / "p0.png");
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
     RestoreThread* first = frame_->thread_main();

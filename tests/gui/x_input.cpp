@@ -1,4 +1,6 @@
 // XTest input and drops from another program.
+#ifndef _WIN32
+
 #include "x_input.h"
 
 #include <signal.h>
@@ -107,4 +109,10 @@ bool drop_from_another_program(const std::vector<std::string>& files, wxPoint to
     return dropped;
 }
 
+bool x_input_available() {
+    return true;
+}
+
 }  // namespace kestrune::testing
+
+#endif  // !_WIN32

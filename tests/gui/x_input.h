@@ -11,6 +11,10 @@
 
 namespace kestrune::testing {
 
+// Whether the tests can give input through the X server: not from a Windows build, whose
+// programs see X only through Wine.
+bool x_input_available();
+
 // Runs xdotool with `args`, running the event loop meanwhile; true when it ended well.
 bool xdotool(const std::vector<std::string>& args);
 

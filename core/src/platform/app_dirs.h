@@ -13,16 +13,17 @@ std::optional<fs::path> executable_folder();
 
 // The folder that ships the default data files (core/assets under it), found from the
 // executable's folder so that a copy installed under any prefix, or staged under DESTDIR, finds
-// its own: <prefix>/share/kestrune beside <prefix>/bin.
+// its own: <prefix>/share/kestrune beside <prefix>/bin; on Windows {app}\defaults.
 fs::path installed_defaults(const fs::path& executable_folder);
 
 // A folder beside the executable that is tried as the work path before the user's data folder,
-// on platforms whose programs travel with their data (a portable zip on Windows); none here.
+// on platforms whose programs travel with their data (the portable zip on Windows: the
+// executable's own folder); none on Linux.
 std::optional<fs::path> portable_folder(const fs::path& executable_folder);
 
 // The user's own data folder of the program, from the environment: $XDG_DATA_HOME/kestrune, or
-// $HOME/.local/share/kestrune when XDG_DATA_HOME is unset, empty or relative. No value when
-// neither variable gives an absolute folder.
+// $HOME/.local/share/kestrune when XDG_DATA_HOME is unset, empty or relative (on Windows
+// %APPDATA%\Kestrune). No value when the environment gives no absolute folder.
 std::optional<fs::path> user_data_folder();
 
 // The rule of user_data_folder on given values (null: the variable is unset).

@@ -1,0 +1,34 @@
+// Program and user folders on Linux and other POSIX systems.
+#ifndef _WIN32
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/app_dirs.h"
+
+namespace kestrune::app_dirs {
+
+std::optional<fs::path> executable_folder() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error || self.empty()) return std::nullopt;
+    return self.parent_path();
+}
+
+fs::path installed_defaults(const fs::path& executable_folder) {
+    return (executable_folder / ".." / "share" / "kestrune").lexically_normal();
+}
+
+std::optional<fs::path> portable_folder(const fs::path& executable_folder) {
+    // Installed programs keep their executables apart from their data.
+    (void)executable_folder;
+    return std::nullopt;
+}
+
+std::optional<fs::path> user_data_folder() {
+    return user_data_folder_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace kestrune::app_dirs
+
+#endif  // !_WIN32

@@ -1,0 +1,102 @@
+; The Windows installer of Kestrune. scripts/windows/dist.sh passes VERSION, STAGE (the staged
+; zip folder) and OUTFILE. The programs go to Program Files; the default data files to
+; {app}\defaults\core\assets, from which each user's %APPDATA%\Kestrune is filled at first start,
+; so the installed program never writes under Program Files.
+Unicode true
+!include "MUI2.nsh"
+!include "x64.nsh"
+
+Name "Kestrune ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Kestrune"
+InstallDirRegKey HKLM "Software\Kestrune" "InstallDir"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune"
+!define MUI_ICON "${STAGE}\core\assets\sf_icon.ico"
+!define MUI_UNICON "${STAGE}\core\assets\sf_icon.ico"
+
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\kestrune.exe"
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "Kestrune"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "Kestrune 安装程序"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "MIT licence, the Kestrune authors"
+
+Function .onInit
+  ${IfNot} ${RunningX64}
+    MessageBox MB_ICONSTOP "Kestrune 需要 64 位 Windows。"
+    Abort
+  ${EndIf}
+  SetRegView 64
+FunctionEnd
+
+Function un.onInit
+  SetRegView 64
+FunctionEnd
+
+Section "Kestrune"
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\kestrune.exe"
+  File "${STAGE}\kestrune-cli.exe"
+  File "${STAGE}\README.txt"
+  File "${STAGE}\LICENSE.txt"
+  SetOutPath "$INSTDIR\zh_CN"
+  File "${STAGE}\zh_CN\wxstd.mo"
+  SetOutPath "$INSTDIR\licences"
+  File "${STAGE}\licences\*.txt"
+  SetOutPath "$INSTDIR\defaults\core\assets"
+  File "${STAGE}\core\assets\*.*"
+
+  SetOutPath "$INSTDIR"
+  CreateDirectory "$SMPROGRAMS\Kestrune"
+  CreateShortcut "$SMPROGRAMS\Kestrune\Kestrune.lnk" "$INSTDIR\kestrune.exe"
+  CreateShortcut "$SMPROGRAMS\Kestrune\卸载 Kestrune.lnk" "$INSTDIR\uninstall.exe"
+
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "Software\Kestrune" "InstallDir" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Kestrune"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Kestrune authors"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\kestrune.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Removes what the installer put there, and nothing else: each user's data in %APPDATA%\Kestrune
+; stays (names tables and settings are the user's own).
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\Kestrune\Kestrune.lnk"
+  Delete "$SMPROGRAMS\Kestrune\卸载 Kestrune.lnk"
+  RMDir "$SMPROGRAMS\Kestrune"
+  Delete "$INSTDIR\kestrune.exe"
+  Delete "$INSTDIR\kestrune-cli.exe"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\zh_CN\wxstd.mo"
+  RMDir "$INSTDIR\zh_CN"
+  Delete "$INSTDIR\licences\*.txt"
+  RMDir "$INSTDIR\licences"
+  Delete "$INSTDIR\defaults\core\assets\*.*"
+  RMDir "$INSTDIR\defaults\core\assets"
+  RMDir "$INSTDIR\defaults\core"
+  RMDir "$INSTDIR\defaults"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKLM "Software\Kestrune"
+SectionEnd

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Runs the Windows build under Wine: the core, CLI and GUI test programs (directly, one Wine
+# start each), a start of the window program, the demo folder exported by kestrune-cli.exe
+# compared pixel for pixel with the Linux program's export, and the installer's silent install
+# and uninstall.
+# usage: scripts/windows/test.sh WIN_BUILD_DIR DIST_DIR LINUX_BUILD_DIR
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+dist=$(cd "$2" && pwd)
+linux_build=$(cd "$3" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts
+export LANG=C.UTF-8
+failed=()
+note() { printf '\n== %s\n' "$*"; }
+check() {  # check NAME COMMAND...: runs it, remembers a failure, goes on
+  if "$@"; then echo "-- $1: passed"; else echo "-- $1: FAILED"; failed+=("$1"); fi
+}
+
+[[ -n ${DISPLAY:-} ]] || { echo "test.sh draws windows: run it under xvfb-run" >&2; exit 2; }
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+note "Wine prefix $WINEPREFIX"
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# Wine links no CJK font of its own; real Windows has them. Its dialog fonts fall back to
+# WenQuanYi Micro Hei (fonts-wqy-microhei, through fontconfig).
+wine regedit "$root/scripts/windows/wine-cjk-fonts.reg" >/dev/null 2>&1
+wineserver -w
+
+tests_exe() { find "$build" -name "$1.exe" -not -path '*/dist/*' | head -1; }
+run_tests() {  # run_tests NAME: a GoogleTest program, from its own folder
+  local exe
+  exe=$(tests_exe "$1")
+  (cd "$(dirname "$exe")" && wine "$exe" --gtest_brief=1)
+}
+note "core tests"
+check core_tests run_tests kestrune_core_tests
+note "CLI tests"
+check cli_tests run_tests kestrune_cli_tests
+note "GUI tests"
+check gui_tests run_tests kestrune_gui_tests
+
+# The window program from the unpacked zip (its own core\assets): the main window appears.
+window_appears() {
+  local unpacked=$build/test-zip title_found=0
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  (cd "$unpacked" && cmake -E tar xf "$dist/Kestrune-$version-win64.zip")
+  (cd "$unpacked/Kestrune-$version-win64" && wine ./kestrune.exe >"$build/window.log" 2>&1) &
+  local program=$!
+  timeout 90 xdotool search --sync --onlyvisible --name '^Kestrune$' >/dev/null 2>&1 ||
+    title_found=1
+  [[ $title_found -eq 1 ]] || { sleep 3; title_found=0; }
+  import -window root "$build/window.png" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  [[ $title_found -eq 0 ]] || { echo "no window named Kestrune within 90 s"; return 1; }
+  echo "main window shown; screenshot $build/window.png"
+}
+note "the window program"
+check window window_appears
+
+# The demo folder exported by both programs: the same files, the same pixels.
+same_export() {
+  local out=$build/demo-export
+  rm -rf "$out"
+  mkdir -p "$out"
+  (cd "$out" && "$linux_build/cli/kestrune-cli" export linux "$root/demo" >/dev/null)
+  (cd "$out" && wine "$(tests_exe kestrune-cli)" export windows "$root/demo" >/dev/null)
+  local listed_linux listed_windows
+  listed_linux=$(cd "$out/linux" && find . -type f | sort)
+  listed_windows=$(cd "$out/windows" && find . -type f | sort)
+  if [[ $listed_linux != "$listed_windows" || -z $listed_linux ]]; then
+    echo "the exports hold different files"
+    diff <(echo "$listed_linux") <(echo "$listed_windows") || true
+    return 1
+  fi
+  local file differ=0 count=0
+  while IFS= read -r file; do
+    count=$((count + 1))
+    if ! compare -metric AE "$out/linux/$file" "$out/windows/$file" null: 2>/dev/null; then
+      echo "pixels differ: $file"
+      differ=1
+    fi
+  done <<<"$listed_linux"
+  echo
+  [[ $differ -eq 0 ]] && echo "$count paintings, pixel for pixel the same"
+  return $differ
+}
+note "demo export against Linux"
+check demo_export same_export
+
+# The installer: silent install, the installed CLI runs, the uninstaller takes it away.
+installer_round_trip() {
+  local installed
+  installed=$(winepath -u 'C:\Program Files\Kestrune')
+  wine "$dist/Kestrune-$version-setup.exe" /S
+  wineserver -w
+  [[ -f $installed/kestrune.exe && -f $installed/defaults/core/assets/names.json ]] ||
+    { echo "not installed into $installed"; return 1; }
+  [[ ! -e $installed/core ]] || { echo "data under Program Files"; return 1; }
+  wine "$installed/kestrune-cli.exe" --version
+  wine "$installed/uninstall.exe" /S
+  wineserver -w
+  sleep 2  # the uninstaller finishes from a copy of itself
+  wineserver -w
+  [[ ! -e $installed ]] || { echo "left behind:"; find "$installed"; return 1; }
+  echo "installed, ran and removed"
+}
+note "installer"
+check installer installer_round_trip
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "Windows tests failed: ${failed[*]}"
+  exit 1
+fi
+echo "Windows tests passed"
