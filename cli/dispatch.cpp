@@ -13,6 +13,7 @@
 #include "options.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "platform/terminal.h"
 #include "terminal_reporter.h"
 
 namespace kestrune::cli {
@@ -137,7 +138,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!args.empty() && args[0] == "export") {
             const ExportRequest request =
                 parse_export(std::vector<std::string>(args.begin() + 1, args.end()));
-            return run_export(request, out, err, stderr_is_terminal());
+            return run_export(request, out, err, kestrune::terminal::stderr_is_terminal());
         }
         out << dispatch(args);
         out.flush();

@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "static_classes/drop_import.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
@@ -141,7 +142,7 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     if (skipped > 0)
         err << "kestrune-cli: " << skipped << " already in \"" << folder << "\", skipped\n";
 
-    TerminalReporter reporter(err, terminal, terminal ? stderr_columns() : 80);
+    TerminalReporter reporter(err, terminal, terminal ? kestrune::terminal::stderr_columns() : 80);
     RestoreThread worker(1, "restore", able, work.build_unable(), reporter, setting, names, folder);
     worker.set_log([&](const std::string& line) { reporter.log(line); });
     if (request.jobs) worker.set_jobs(*request.jobs);

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "dispatch.h"
+#include "platform/terminal.h"
 
+// The arguments arrive as UTF-8: on Windows the program's manifest sets the UTF-8 code page.
 int main(int argc, char** argv) {
+    kestrune::terminal::prepare_console();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return kestrune::cli::run(args, std::cout, std::cerr);
 }

@@ -1,9 +1,6 @@
 // The terminal side of a batch export.
 #include "terminal_reporter.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace kestrune::cli {
@@ -76,16 +73,6 @@ void TerminalReporter::draw() {
     err_ << "\r\033[K" << line;
     err_.flush();
     drawn_ = true;
-}
-
-bool stderr_is_terminal() {
-    return isatty(STDERR_FILENO) != 0;
-}
-
-int stderr_columns() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
 }
 
 }  // namespace kestrune::cli

@@ -35,8 +35,4 @@ class TerminalReporter : public Reporter {
     bool drawn_ = false;
 };
 
-// Whether standard error is a terminal, and its width (80 when it cannot be told).
-bool stderr_is_terminal();
-int stderr_columns();
-
 }  // namespace kestrune::cli

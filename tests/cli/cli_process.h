@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "child_process.h"
 #include "platform/files.h"
+#include "platform/os.h"
 
 namespace kestrune::testing {
 
@@ -23,7 +23,11 @@ struct CliOutcome {
 
 // Standard output and error go to files in `dir` while it runs; `cwd` empty keeps the test's own.
 // A non-zero `address_space` runs it under that limit of bytes (prlimit --as), so that an
-// allocation beyond it fails in the child and never in the test.
+// allocation beyond it fails in the child and never in the test (POSIX only: see
+// address_space_limits).
+// Whether run_cli can hold the child to an address-space limit: Windows has no prlimit.
+inline constexpr bool address_space_limits = !os::windows;
+
 inline CliOutcome run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir,
                           const std::filesystem::path& cwd = {}, std::uint64_t address_space = 0) {
     std::vector<std::string> argv;
@@ -34,14 +38,12 @@ inline CliOutcome run_cli(const std::vector<std::string>& args, const std::files
     const std::filesystem::path out_path = dir / ".stdout";
     const std::filesystem::path err_path = dir / ".stderr";
     CliOutcome outcome;
-    const pid_t pid = fixtures::start_process(argv, out_path, err_path, cwd);
-    if (pid < 0) {
+    fixtures::ChildProcess child = fixtures::start_child(argv, out_path, err_path, cwd);
+    if (!child.started()) {
         ADD_FAILURE() << "cannot start " << KESTRUNE_CLI;
         return outcome;
     }
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
+    outcome.status = child.wait().exit_code.value_or(-1);
     outcome.out = files::read_file(out_path);
     outcome.err = files::read_file(err_path);
     std::filesystem::remove(out_path);

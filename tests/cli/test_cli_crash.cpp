@@ -1,8 +1,6 @@
 // A batch export killed half-way (SIGKILL, so nothing of ours runs) leaves only complete
 // paintings at their target names, and the next export with "skip_exist" finishes the job.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,16 +50,15 @@ class CliCrash : public ::testing::Test {
     bool export_killed_half_way() const {
         Strings args = export_args();
         args.insert(args.begin(), KESTRUNE_CLI);
-        const pid_t pid = fixtures::start_process(args, "/dev/null", "/dev/null");
-        if (pid < 0) return false;
+        fixtures::ChildProcess child =
+            fixtures::start_child(args, fixtures::null_device(), fixtures::null_device());
+        if (!child.started()) return false;
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (finished_files().empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        child.kill();
+        return child.wait().killed;
     }
 
     Strings finished_files() const {

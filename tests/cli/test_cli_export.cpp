@@ -331,6 +331,8 @@ std::string canvas_mesh(int side, bool broken) {
 // many jobs it has. Where not even one fits, that painting fails with the sizes, a mesh that
 // would fail anyway fails before its canvas is made, and the rest is exported.
 TEST_F(CliExport, LargestCanvasesShareTheMemory) {
+    if (!kestrune::testing::address_space_limits)
+        GTEST_SKIP() << "no address-space limit for a child process here";
     constexpr std::uint64_t gib = std::uint64_t{1} << 30;
     struct Case {
         const char* what;
@@ -340,11 +342,7 @@ TEST_F(CliExport, LargestCanvasesShareTheMemory) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"each fits alone",
-         3 * gib,
-         {"--jobs", "4"},
-         {{"a", 16384}, {"b", 16384}},
-         0},
+        {"each fits alone", 3 * gib, {"--jobs", "4"}, {{"a", 16384}, {"b", 16384}}, 0},
         {"one never fits",
          3 * gib / 4,
          {"--jobs", "2"},

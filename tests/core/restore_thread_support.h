@@ -129,7 +129,10 @@ class RestoreThreadRun : public ::testing::Test {
         Strings out;
         if (!fs::exists(root)) return out;
         for (const auto& e : fs::recursive_directory_iterator(root)) {
-            if (e.is_regular_file()) out.push_back(u8(fs::relative(e.path(), root)));
+            if (!e.is_regular_file()) continue;
+            // "/" between folders on every system, as the expectations are written.
+            const std::u8string relative = fs::relative(e.path(), root).generic_u8string();
+            out.emplace_back(relative.begin(), relative.end());
         }
         std::sort(out.begin(), out.end());
         return out;

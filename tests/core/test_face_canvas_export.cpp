@@ -41,7 +41,7 @@ TEST(FaceExport, CurrentCombinationIsWrittenAsShown) {
     RecordedCanvas c(flat_painting(dir, 8, 6), 8, 6);
     c->set_target_face(face_file(dir, "1.png", Image::filled(3, 3, {9, 8, 7, 255})));
     c->set_pos_x(-2);
-    const fs::path out = dir.path() / "当前.png";
+    const fs::path out = dir.path() / u8"当前.png";
     c->save_current(out);
     EXPECT_EQ(read_png(out), c->bg_paint());
     // A folder in the way: an IoError, and the folder stays.
@@ -62,7 +62,7 @@ class FaceExportAll : public ::testing::Test {
         (*c_)->set_input_values(face_groups(faces_));
         (*c_)->set_save_path(files::to_utf8(out()));
     }
-    fs::path out() const { return dir_.path() / "out" / "深"; }
+    fs::path out() const { return dir_.path() / "out" / u8"深"; }
     std::vector<std::string> written() const {
         std::vector<std::string> names;
         if (fs::exists(out()))
@@ -102,8 +102,8 @@ TEST_F(FaceExportAll, EveryFaceOfTheSizeWithGapsInTheCount) {
     const auto texts = export_all();
     EXPECT_EQ(written(),
               (std::vector<std::string>{"甲-乙-3-1.png", "甲-乙-3-3.png", "甲-乙-4-1.png"}));
-    EXPECT_EQ(read_png(out() / "甲-乙-3-1.png"), first);
-    EXPECT_EQ(read_png(out() / "甲-乙-3-3.png"), third);
+    EXPECT_EQ(read_png(out() / u8"甲-乙-3-1.png"), first);
+    EXPECT_EQ(read_png(out() / u8"甲-乙-3-3.png"), third);
     EXPECT_EQ(texts, (std::vector<std::string>{"正在接头：甲/乙-3-1", "正在接头：甲/乙-3-3",
                                                "正在接头：甲/乙-4-1", "接头完成"}));
 }
@@ -116,13 +116,13 @@ TEST_F(FaceExportAll, NoFaceChosenWritesNothing) {
 
 TEST_F(FaceExportAll, AFailedFileIsReportedAndTheRestWritten) {
     (*c_)->set_target_face(faces_[0]);
-    fs::create_directories(out() / "甲-乙-3-1.png");  // a folder in the way
+    fs::create_directories(out() / u8"甲-乙-3-1.png");  // a folder in the way
     files::write_atomic(files::from_utf8(faces_[2]), std::string("not a png"));  // unreadable
     const auto texts = export_all();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "接头完成，2个文件失败");
-    EXPECT_TRUE(fs::is_regular_file(out() / "甲-乙-4-1.png"));
-    EXPECT_TRUE(fs::is_directory(out() / "甲-乙-3-1.png"));
+    EXPECT_TRUE(fs::is_regular_file(out() / u8"甲-乙-4-1.png"));
+    EXPECT_TRUE(fs::is_directory(out() / u8"甲-乙-3-1.png"));
     const auto failed = std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
         return t.starts_with("接头失败：");
     });

@@ -1,6 +1,7 @@
 // Import: which files pass, which item they land in, the result messages, and folder listing.
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "static_classes/file_read.h"
 #include "temp_dir.h"
 
@@ -131,10 +132,16 @@ TEST(FileFilter, AllFileListsDepthFirstSortedAndSkipsSprites) {
         dir.touch(f);
     std::filesystem::create_directories(dir.path() / "empty");
     const std::string root = dir.str();
-    EXPECT_EQ(FileFilter::all_file(root),
-              (std::vector<std::string>{root + "/UISprite", root + "/a.png", root + "/b.png",
-                                        root + "/UISprite_a/in.png", root + "/sub/z.png",
-                                        root + "/sub/deeper/y.png"}));
+    // Compared as paths: the separators are the system's own.
+    const auto as_paths = [](const std::vector<std::string>& texts) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& text : texts) paths.push_back(files::from_utf8(text));
+        return paths;
+    };
+    EXPECT_EQ(
+        as_paths(FileFilter::all_file(root)),
+        as_paths({root + "/UISprite", root + "/a.png", root + "/b.png", root + "/UISprite_a/in.png",
+                  root + "/sub/z.png", root + "/sub/deeper/y.png"}));
     EXPECT_TRUE(FileFilter::all_file(root + "/empty").empty());
     EXPECT_THROW(FileFilter::all_file(root + "/missing"), IoError);
 }
@@ -142,7 +149,9 @@ TEST(FileFilter, AllFileListsDepthFirstSortedAndSkipsSprites) {
 TEST(FileFilter, AllFileSurvivesALinkLoop) {
     TempDir dir;
     dir.touch("loop/a.png");
-    std::filesystem::create_directory_symlink(dir.path(), dir.path() / "loop" / "back");
+    std::error_code error;
+    std::filesystem::create_directory_symlink(dir.path(), dir.path() / "loop" / "back", error);
+    if (error) GTEST_SKIP() << "no links to folders here: " << error.message();
     const auto files = FileFilter::all_file(dir.str());
     EXPECT_EQ(files.size(), 1u);
 }

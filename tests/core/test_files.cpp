@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "held_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "temp_dir.h"
 
 namespace {
@@ -97,6 +100,61 @@ TEST_F(FilesTest, ConcurrentWritersNeverMix) {
     EXPECT_EQ(listing(), std::vector<std::string>{"shared.json"});
 }
 
+// A painting that another program holds open (a viewer showing it) cannot be replaced on
+// Windows until it is let go: the write tries again for a while, then fails, saying so, and
+// keeps the old file and no temporary. A program that lets go meanwhile is waited for. Other
+// systems replace open files at once.
+TEST_F(FilesTest, ReplacingAFileThatAnotherProgramHoldsOpen) {
+    const fs::path target = dir_ / files::from_utf8("甲.png");
+    files::write_atomic(target, std::string_view("old"));
+    {
+        fixtures::HeldFile viewer(target);
+        ASSERT_TRUE(viewer.held());
+        if (os::windows) {
+            try {
+                files::write_atomic(target, std::string_view("new"));
+                ADD_FAILURE() << "no IoError";
+            } catch (const IoError& e) {
+                const std::string message = e.what();
+                EXPECT_EQ(message.rfind("cannot write " + files::to_utf8(target) + ": ", 0), 0u)
+                    << message;
+                EXPECT_NE(message.find("another program may have it open"), std::string::npos)
+                    << message;
+            }
+            EXPECT_EQ(files::read_file(target), "old");
+            EXPECT_EQ(listing(), std::vector<std::string>{"甲.png"});
+        } else {
+            files::write_atomic(target, std::string_view("new"));
+            EXPECT_EQ(files::read_file(target), "new");
+        }
+    }
+    fixtures::HeldFile viewer(target);
+    ASSERT_TRUE(viewer.held());
+    std::thread closes_soon([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        viewer.let_go();
+    });
+    files::write_atomic(target, std::string_view("newer"));
+    closes_soon.join();
+    EXPECT_EQ(files::read_file(target), "newer");
+    EXPECT_EQ(listing(), std::vector<std::string>{"甲.png"});
+}
+
+TEST_F(FilesTest, ChineseFoldersAllTheWay) {
+    const fs::path folder = dir_ / files::from_utf8("导出") / files::from_utf8("皮肤 二");
+    fs::create_directories(folder);
+    const fs::path target = folder / files::from_utf8("奥蕾莉亚.png");
+    files::write_atomic(target, std::string_view("x"));
+    files::copy_atomic(target, folder / files::from_utf8("副本.png"));
+    EXPECT_EQ(files::read_file(folder / files::from_utf8("副本.png")), "x");
+    EXPECT_EQ(fs::relative(target, dir_), files::from_utf8("导出/皮肤 二/奥蕾莉亚.png"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(files::to_utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"副本.png", "奥蕾莉亚.png"}));
+}
+
 TEST_F(FilesTest, ReadFileFailsWithPath) {
     fs::create_directory(dir_ / "folder");
     for (const fs::path& p : {dir_ / "missing.json", dir_ / "folder"}) {
@@ -132,9 +190,45 @@ TEST(FilesSafeComponent, ReplacesWhatCouldLeaveTheFolder) {
         {"...", "---"},
         {".hidden", ".hidden"},
         {"a b.png", "a b.png"},
-        {"a..", "a.."},
+        {"a..", "a--"},
+        {"a ", "a-"},
+        {"a. .", "a---"},
+        {"  ", "--"},
+        {" a", " a"},
+        {"a.b", "a.b"},
+        // Windows device names, in any case and with any extension.
+        {"CON", "CON-"},
+        {"con.txt", "con-.txt"},
+        {"Com1.png", "Com1-.png"},
+        {"lpt9", "lpt9-"},
+        {"AUX.tar.gz", "AUX-.tar.gz"},
+        {"NUL .png", "NUL- .png"},
+        {"prn.", "prn-"},
+        {"CONIN$", "CONIN$-"},
+        {"COM¹.png", "COM¹-.png"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"x.con", "x.con"},
+        {".con", ".con"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(files::safe_component(in), out) << in;
+}
+
+// Each safe name is a file of its own under that very name, also where Windows would otherwise
+// open a device, drop a trailing dot or merge two names.
+TEST_F(FilesTest, SafeNamesAreWrittenAsTheyAre) {
+    const std::vector<std::string> names = {"CON", "con.txt", "Com1.png", "nul.png", "a.",
+                                            "a",   "b ",      "..",       "皮肤."};
+    std::vector<std::string> expected;
+    for (const auto& name : names) {
+        const std::string safe = files::safe_component(name);
+        files::write_atomic(dir_ / files::from_utf8(safe), std::string_view(name));
+        expected.push_back(safe);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(), expected);
+    for (const auto& name : names)
+        EXPECT_EQ(files::read_file(dir_ / files::from_utf8(files::safe_component(name))), name);
 }
 
 TEST(FilesSafeComponent, RefusesTheEmptyName) {

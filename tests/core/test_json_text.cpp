@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "platform/os.h"
 #include "structs_classes/names_table.h"
 #include "temp_dir.h"
 
@@ -204,14 +205,47 @@ TEST_F(JsonFileTest, ParseErrorNamesTheFileAndPlace) {
     EXPECT_THROW(json::read_file(dir_ / "missing.json"), IoError);
 }
 
+// The text form, its lines ending the platform's way: CR LF on Windows.
+std::string with_line_ends(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += kestrune::os::line_end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 TEST_F(JsonFileTest, WritesExactlyTheTextForm) {
-    const Json names = Json::parse(R"({"a": "皮肤", "b": ""})");
+    const Json names = Json::parse(R"({"a": "皮肤", "b": "x\ny"})");
     const fs::path path = dir_ / "names.json";
     json::write_indented(path, names);
-    EXPECT_EQ(files::read_file(path), json::to_indented(names));
+    EXPECT_EQ(files::read_file(path), with_line_ends(json::to_indented(names)));
     EXPECT_EQ(json::read_file(path), names);
     json::write_compact(path, names);
-    EXPECT_EQ(files::read_file(path), R"({"a": "\u76ae\u80a4", "b": ""})");
+    EXPECT_EQ(files::read_file(path), R"({"a": "\u76ae\u80a4", "b": "x\ny"})");
+}
+
+// Data files edited on Windows (CR LF) or elsewhere (LF) read the same everywhere.
+TEST_F(JsonFileTest, ReadsEitherLineEnd) {
+    const Json expected = Json::parse(R"({"a": "皮肤", "b": [1, 2]})");
+    for (const std::string end : {"\n", "\r\n"}) {
+        const fs::path path = dir_ / "setting.json";
+        const std::string text = "{" + end + "    \"a\": \"\\u76ae\\u80a4\"," + end +
+                                 "    \"b\": [" + end + "        1," + end + "        2" + end +
+                                 "    ]" + end + "}" + end;
+        files::write_atomic(path, text);
+        EXPECT_EQ(json::read_file(path), expected) << (end.size() == 2 ? "CR LF" : "LF");
+        files::write_atomic(path, "{" + end + "    \"a\": 1," + end + "    oops" + end + "}");
+        try {
+            json::read_file(path);
+            ADD_FAILURE() << "no ValueError";
+        } catch (const ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ class PathSafetyCase : public kestrune::testing::RestoreThreadRun {
     void expect_nothing_outside() const {
         for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
             if (!entry.is_regular_file()) continue;
-            const std::string relative = u8(fs::relative(entry.path(), dir_.path()));
-            if (relative.starts_with("src/")) continue;
+            const fs::path from_root = fs::relative(entry.path(), dir_.path());
+            const std::string relative = u8(from_root);
+            if (!from_root.empty() && *from_root.begin() == "src") continue;
             const fs::path inside = fs::relative(entry.path(), chosen());
             EXPECT_TRUE(!inside.empty() && *inside.begin() != "..")
                 << "written outside: " << relative;

@@ -262,7 +262,7 @@ TEST_F(RestoreThreadRun, FailingItemDoesNotEndTheRun) {
          "math"},
         {"target is a folder", 0, [&] { fs::create_directories(out / "bb_1.png"); }, "bb_1",
          "bb_1:还原失败（"},
-        {"group folder is a file", 2, [&] { std::ofstream(out / "皮肤") << "x"; }, "bb_1",
+        {"group folder is a file", 2, [&] { std::ofstream(out / u8"皮肤") << "x"; }, "bb_1",
          "bb_1:还原失败（"},
         {"texture gone", 0, [&] { fs::remove(texture_of("y")); }, "y", "y:拷贝失败（"},
     };

@@ -1,6 +1,7 @@
 // The work item: readiness readings, export names, candidate lists and the tree it draws.
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "structs_classes/extract_structs.h"
 #include "structs_classes/memory_tree.h"
 #include "temp_dir.h"
@@ -99,7 +100,9 @@ TEST(PerInfo, ExportPathsAreSafeFileNames) {
         PerInfo item(c.name, c.cn_name);
         item.set_is_save_as_cn(c.as_cn);
         item.add_save("/out");
-        EXPECT_EQ(item.save_path(), "/out/" + c.file) << c.cn_name;
+        EXPECT_EQ(files::from_utf8(item.save_path()),
+                  std::filesystem::path("/out") / files::from_utf8(c.file))
+            << c.cn_name;
     }
     PerInfo item("abc", "甲");
     item.set_single_path("/x/y.png");

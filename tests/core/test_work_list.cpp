@@ -160,6 +160,13 @@ TEST(PerWorkList, SkipRecognisesCleanedExportNames) {
     PerWorkList list;
     list.append_name("x", names);
     EXPECT_EQ(keys(list.build_skip({"/out/a-b.png"})), std::vector<std::string>{"x"});
+    // Device names and trailing dots are exported under their safe names too.
+    PerWorkList devices;
+    devices.append_name("con", names);
+    devices.append_name("hero.", names);
+    devices.append_name("aux", names);
+    EXPECT_EQ(keys(devices.build_skip({"/out/con-.png", "/out/hero-.png", "/out/aux.png"})),
+              (std::vector<std::string>{"con", "hero."}));
 }
 
 }  // namespace

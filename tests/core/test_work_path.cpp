@@ -240,7 +240,7 @@ TEST(StartCommand, ReadsTheWindowProgramsOptions) {
     };
     const Case cases[] = {
         {{}, Action::start, std::nullopt, ""},
-        {{"--work-path", "/data/我的"}, Action::start, fs::path("/data/我的"), ""},
+        {{"--work-path", "/data/我的"}, Action::start, fs::path(u8"/data/我的"), ""},
         {{"--work-path=rel"}, Action::start, fs::path("rel"), ""},
         {{"--help"}, Action::help, std::nullopt, ""},
         {{"-h"}, Action::help, std::nullopt, ""},

@@ -1,6 +1,7 @@
 // File-system helpers: atomic writes, whole-file reads, safe path components, stem and extension.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/temp_lock.h"
+#include "platform/text.h"
 
 namespace kestrune::files {
 
@@ -39,25 +41,6 @@ fs::path temporary_for(const fs::path& target) {
 }
 
 namespace {
-
-// Removes the temporary file unless the write got as far as renaming it.
-class TempFile {
-  public:
-    explicit TempFile(fs::path path) : path_(std::move(path)) {}
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            fs::remove(path_, ignored);
-        }
-    }
-    const fs::path& path() const { return path_; }
-    void release() { path_.clear(); }
-
-  private:
-    fs::path path_;
-};
 
 [[noreturn]] void fail_write(const fs::path& target, const std::string& reason) {
     throw IoError("cannot write " + to_utf8(target) + ": " + reason);
@@ -110,21 +93,15 @@ void write_atomic(const fs::path& target, std::string_view text) {
         if (outcome == TempLock::Outcome::failed) fail_write(target, error.message());
         if (attempt == 3) fail_write(target, "its temporary file was removed by a clean-up");
     }
-    TempFile temp(temp_path);
-    {
-        errno = 0;
-        std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
-        if (!out) fail_write(target, last_reason(errno));
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        // A full disk often shows only when the buffered bytes are handed over on close.
-        out.close();
-        if (!out) fail_write(target, last_reason(errno));
-    }
-    std::error_code ec;
-    fs::rename(temp.path(), target, ec);
-    if (ec) fail_write(target, ec.message());
-    temp.release();
+    // On any failure the temporary goes with it.
+    const auto fail = [&](const std::string& reason) {
+        lock.discard(temp_path);
+        fail_write(target, reason);
+    };
+    std::string failure = lock.write(text);
+    if (!failure.empty()) fail(failure);
+    failure = lock.rename_over(temp_path, target);
+    if (!failure.empty()) fail(failure);
 }
 
 void copy_atomic(const fs::path& from, const fs::path& target) {
@@ -154,17 +131,45 @@ std::size_t remove_stale_temporaries(const fs::path& folder) {
     return removed;
 }
 
+namespace {
+
+// Names that Windows takes for devices whatever follows them after a dot ("con.txt" too), in
+// any case; the superscript digits of COM¹ and LPT³ count as digits there.
+bool is_device_name(std::string_view stem) {
+    const std::string name = lower_ascii(stem);
+    for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
+        if (name == device) return true;
+    if (name.size() < 4 || (!name.starts_with("com") && !name.starts_with("lpt"))) return false;
+    const std::string_view digit = std::string_view(name).substr(3);
+    return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xc2\xb9" ||
+           digit == "\xc2\xb2" || digit == "\xc2\xb3";
+}
+
+}  // namespace
+
 std::string safe_component(std::string_view name) {
     if (name.empty()) throw ValueError("not a usable file name: \"\"");
-    // "." and ".." would name a folder itself, and a name of dots only loses them on Windows
-    // or reads as a name without an extension once ".png" follows it.
-    if (name.find_first_not_of('.') == std::string_view::npos) return std::string(name.size(), '-');
     std::string out(name);
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         const bool reserved = std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
         if (reserved || u < 0x20 || u == 0x7f) c = '-';
     }
+    // Windows drops the dots and spaces a name ends with, so "a." and "a" would be one file and
+    // "." or ".." would name a folder itself; each becomes a '-', which also turns a name made
+    // only of dots into dashes (a name of dots would also read as one without an extension once
+    // ".png" follows it).
+    const std::size_t kept = out.find_last_not_of(". ");
+    const std::size_t tail = kept == std::string::npos ? 0 : kept + 1;
+    for (std::size_t i = tail; i < out.size(); ++i) out[i] = '-';
+    // A device name before the first dot (spaces before that dot do not count) gets a '-' right
+    // after it: "CON" gives "CON-", "com1.png" gives "com1-.png", keeping the extension. Only a
+    // name that already has that dash ("CON-") ends up the same.
+    const std::size_t dot = std::min(out.find('.'), out.size());
+    const std::size_t device_end = out.find_last_not_of(' ', dot == 0 ? 0 : dot - 1);
+    if (dot > 0 && device_end != std::string::npos &&
+        is_device_name(std::string_view(out).substr(0, device_end + 1)))
+        out.insert(device_end + 1, 1, '-');
     return out;
 }
 

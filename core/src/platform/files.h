@@ -45,9 +45,11 @@ bool is_temporary_name(std::string_view name);
 // else is touched; folders that cannot be read are passed over.
 std::size_t remove_stale_temporaries(const fs::path& folder);
 
-// Turns a name from data into one safe path component: / \ : * ? " < > | and control characters
-// become '-', and so does every dot of a name made only of dots ("." gives "-"); "" is refused
-// with a ValueError.
+// Turns a name from data into one safe path component, valid on every system (exported folders
+// travel): / \ : * ? " < > | and control characters become '-', and so does each dot or space
+// the name ends with, so a name made only of dots gives dashes ("." gives "-", "a. " "a--");
+// a Windows device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, any case) before the first dot gets
+// a '-' after it ("CON" gives "CON-", "Com1.png" "Com1-.png"). "" is refused with a ValueError.
 std::string safe_component(std::string_view name);
 
 // Stem and extension of a file name: the extension is the last dot and what follows, unless

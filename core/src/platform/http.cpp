@@ -1,16 +1,16 @@
-// HTTP GET over libcurl.
+// HTTP GET over libcurl (OpenSSL on Linux, Schannel on Windows); the charset of the answer is
+// turned into UTF-8 by charset.h.
 #include "platform/http.h"
 
 #include <curl/curl.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/charset.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
@@ -46,12 +46,6 @@ void refuse_other_schemes(const std::string& url) {
     const std::string scheme = scheme_of(url);
     if (scheme != "http" && scheme != "https")
         throw ValueError("不支持的地址：" + url + "（只能使用 http 或 https）");
-}
-
-std::string size_text(std::size_t bytes) {
-    constexpr std::size_t mib = std::size_t{1} << 20;
-    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
-    return std::to_string(bytes) + " 字节";
 }
 
 struct BodySink {
@@ -102,46 +96,6 @@ std::optional<std::string> declared_charset(const char* content_type) {
 bool is_utf8_compatible(const std::string& charset) {
     const std::string name = lower_ascii(charset);
     return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
-}
-
-// The body as UTF-8, held to the same cap as the body itself: a few bytes of some charsets
-// become many in UTF-8.
-std::string convert_to_utf8(const std::string& body, const std::string& charset,
-                            const std::string& url, std::size_t max_body) {
-    const iconv_t cd = iconv_open("UTF-8", charset.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw IoError("无法识别回答的字符集 " + charset + "：" + url);
-    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
-    const auto too_large = [&] {
-        return IoError("回答内容转换为 UTF-8 后超过上限（" + size_text(max_body) + "）：" + url);
-    };
-
-    // One byte past the cap tells a text that fills it exactly from one that outgrows it.
-    const std::size_t cap = max_body + 1;
-    std::string out(std::min(body.size() * 2 + 16, cap), '\0');
-    std::size_t used = 0;
-    // One step of iconv into the free end of `out`, growing it when full. A null input flushes
-    // the shift state once the whole body has gone through.
-    auto step = [&](char** in, std::size_t* in_left) {
-        for (;;) {
-            char* dest = out.data() + used;
-            std::size_t out_left = out.size() - used;
-            const std::size_t result = iconv(cd, in, in_left, &dest, &out_left);
-            const int error = errno;
-            used = out.size() - out_left;
-            if (result != static_cast<std::size_t>(-1)) return;
-            if (error != E2BIG) throw IoError("回答内容不是有效的 " + charset + " 文本：" + url);
-            if (out.size() >= cap) throw too_large();
-            out.resize(std::min(out.size() * 2, cap));
-        }
-    };
-    char* in = const_cast<char*>(body.data());
-    std::size_t in_left = body.size();
-    step(&in, &in_left);
-    step(nullptr, nullptr);
-    if (used > max_body) throw too_large();
-    out.resize(used);
-    return out;
 }
 
 // curl asks about once a second, also while it waits for a silent server.

@@ -92,7 +92,14 @@ int channel_count(PixelFormat format) {
 }
 
 std::string CanvasSize::to_string() const {
-    return "(" + std::to_string(width) + ", " + std::to_string(height) + ")";
+    // Appended one by one: "(" + std::to_string(...) trips a false -Wrestrict of GCC 12 at -O2
+    // (GCC bug 105329) in the MinGW build.
+    std::string text = "(";
+    text += std::to_string(width);
+    text += ", ";
+    text += std::to_string(height);
+    text += ")";
+    return text;
 }
 
 void check_canvas_size(std::int64_t width, std::int64_t height) {

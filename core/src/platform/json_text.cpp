@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/text.h"
 
 namespace kestrune::json {
@@ -216,12 +217,32 @@ std::string to_compact(const Json& value) {
     return Writer(false).take(value);
 }
 
+namespace {
+
+// The text form with the platform's own line ends (CR LF on Windows). Strings in it never hold
+// a raw line break (they are escaped), so every LF is one between lines.
+std::string with_native_line_ends(std::string text) {
+    if (os::line_end == "\n") return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') {
+            out += os::line_end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void write_indented(const fs::path& path, const Json& value) {
-    files::write_atomic(path, to_indented(value));
+    files::write_atomic(path, with_native_line_ends(to_indented(value)));
 }
 
 void write_compact(const fs::path& path, const Json& value) {
-    files::write_atomic(path, to_compact(value));
+    files::write_atomic(path, with_native_line_ends(to_compact(value)));
 }
 
 }  // namespace kestrune::json

@@ -34,7 +34,8 @@ std::string to_indented(const Json& value);
 // Everything on one line: {"a": 1, "b": [1, 2]}.
 std::string to_compact(const Json& value);
 
-// Replace the whole file atomically with the text form of `value`.
+// Replace the whole file atomically with the text form of `value`, its lines ending the
+// platform's way (CR LF on Windows). read_file takes either line end on every platform.
 void write_indented(const fs::path& path, const Json& value);
 void write_compact(const fs::path& path, const Json& value);
 

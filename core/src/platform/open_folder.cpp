@@ -4,8 +4,9 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <spawn.h>
 #include <sys/types.h>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@ class ProcessTempDir {
     ProcessTempDir(const ProcessTempDir&) = delete;
     ProcessTempDir& operator=(const ProcessTempDir&) = delete;
 
-    // The folder, made (mode 0700) and locked on the first call; IoError when it cannot be.
+    // The folder, made private to this user (mode 0700 on POSIX; on Windows inside the user's
+    // own temporary folder, whose permissions it inherits) and locked on the first call;
+    // IoError when it cannot be.
     const std::filesystem::path& path();
     // The folder if it has been made, otherwise an empty path.
     const std::filesystem::path& made_path() const { return path_; }
@@ -38,7 +41,7 @@ class ProcessTempDir {
     std::string prefix_;
     std::filesystem::path parent_;
     std::filesystem::path path_;
-    int lock_fd_ = -1;
+    std::intptr_t lock_ = -1;  // the owner file held open: a descriptor, or a Windows HANDLE
 };
 
 }  // namespace kestrune::files

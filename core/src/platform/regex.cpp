@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/thread_exit.h"
 
 namespace kestrune::rx {
 
@@ -47,19 +48,25 @@ CodePtr compile(const std::string& pattern, uint32_t flags) {
 }
 
 // One match data block per thread, grown to the largest pattern seen: the mesh reader matches
-// every line, and allocating per call would dominate.
+// every line, and allocating per call would dominate. The block is freed when its thread ends
+// (see thread_exit.h for why this is no thread_local object with a destructor).
 pcre2_match_data* thread_match_data(uint32_t pairs) {
-    struct Holder {
-        pcre2_match_data* data = nullptr;
-        ~Holder() { pcre2_match_data_free(data); }
-    };
-    thread_local Holder holder;
-    if (holder.data == nullptr || pcre2_get_ovector_count(holder.data) < pairs) {
-        pcre2_match_data_free(holder.data);
-        holder.data = pcre2_match_data_create(std::max<uint32_t>(pairs, 16), nullptr);
-        if (holder.data == nullptr) throw std::bad_alloc();
+    static const ThreadExitSlot on_exit(
+        [](void* data) { pcre2_match_data_free(static_cast<pcre2_match_data*>(data)); });
+    thread_local pcre2_match_data* data = nullptr;
+    if (data == nullptr || pcre2_get_ovector_count(data) < pairs) {
+        pcre2_match_data* grown = pcre2_match_data_create(std::max<uint32_t>(pairs, 16), nullptr);
+        if (grown == nullptr) throw std::bad_alloc();
+        try {
+            on_exit.set(grown);
+        } catch (...) {
+            pcre2_match_data_free(grown);
+            throw;
+        }
+        pcre2_match_data_free(data);
+        data = grown;
     }
-    return holder.data;
+    return data;
 }
 
 bool is_char_start(std::string_view s, std::size_t pos) {

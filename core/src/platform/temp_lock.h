@@ -3,10 +3,16 @@
 // drops it when the writing process ends, however it ends. So a clean-up can tell the leftovers
 // of a killed export from the files that another export, in this process or another, is
 // writing right now. flock on POSIX, LockFileEx on Windows.
+//
+// The bytes go in, and the file is renamed over its target, through the handle that holds the
+// lock. On Windows that handle also shares no deletion, so that nothing else can remove or
+// rename the temporary while it is written; the rename then has to go through it.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kestrune::files {
@@ -28,6 +34,14 @@ class TempLock {
 
     // Creates `path`, which must not exist yet, empty, and takes its lock.
     Outcome create(const std::filesystem::path& path, std::error_code& error);
+    // Writes `bytes` into the new file; an empty text when all went in, otherwise why not.
+    std::string write(std::string_view bytes);
+    // Renames the file (created as `path`) over `target`, replacing what is there; an empty
+    // text when it was renamed, otherwise why not, the file then still being `path`. On Windows
+    // a target that another program holds open is tried again for about a second.
+    std::string rename_over(const std::filesystem::path& path, const std::filesystem::path& target);
+    // Removes the file (created as `path`) and lets go of the lock.
+    void discard(const std::filesystem::path& path) noexcept;
     // Lets go of the lock (and of the handle that holds it); the file stays.
     void release() noexcept;
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 #include "platform/temp_lock.h"
 
@@ -65,6 +66,29 @@ TempLock::Outcome TempLock::create(const std::filesystem::path& path, std::error
         return Outcome::lost;
     }
     return Outcome::locked;
+}
+
+std::string TempLock::write(std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return std::generic_category().message(written < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::string TempLock::rename_over(const std::filesystem::path& path,
+                                  const std::filesystem::path& target) {
+    std::error_code error;
+    std::filesystem::rename(path, target, error);
+    return error ? error.message() : std::string();
+}
+
+void TempLock::discard(const std::filesystem::path& path) noexcept {
+    unlink(path.c_str());
+    release();
 }
 
 void TempLock::release() noexcept {

@@ -1,12 +1,18 @@
 // The temporary-file lock on Windows: LockFileEx on one byte far past any file's end, so that
-// the lock never stands in the way of writing the file through another handle. The handle
-// shares reading, writing and deletion, so the file can still be written and renamed while it
-// is held; the system drops the lock when the handle closes or the process ends.
+// the lock never stands in the way of writing the file. The writer's handle shares reading and
+// writing but not deletion: while it is open nothing else can remove or rename the temporary,
+// so a clean-up cannot even open it to look. The bytes are written and the file renamed over
+// its target through that handle (SetFileInformationByHandle with FileRenameInfo). The system
+// drops the lock and the handle when the handle closes or the process ends.
 #ifdef _WIN32
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/temp_lock.h"
 
@@ -15,6 +21,10 @@ namespace kestrune::files {
 namespace {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD share_no_delete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// How long a rename over a target that another program holds open is tried again.
+constexpr int rename_tries = 50;
+constexpr DWORD rename_pause_ms = 20;
 constexpr DWORD lock_offset_high = 0x7FFFFFFF;  // the byte at offset 0x7FFFFFFF'FFFFFFFE
 
 HANDLE to_handle(std::intptr_t value) {
@@ -37,6 +47,30 @@ bool delete_pending(HANDLE file) {
 
 // Whether the open file is still called by the name it was opened with: its writer may have
 // renamed it over its target just before the lock came free.
+std::string error_text(DWORD code) {
+    return std::system_category().message(static_cast<int>(code));
+}
+
+bool in_use(DWORD code) {
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+           code == ERROR_LOCK_VIOLATION;
+}
+
+// Renames the open file over `target` through its handle; the Windows error code, 0 on success.
+DWORD rename_by_handle(HANDLE file, const std::filesystem::path& target) {
+    std::error_code ignored;
+    const std::wstring name = std::filesystem::absolute(target, ignored).wstring();
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    if (SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())))
+        return 0;
+    return GetLastError();
+}
+
 bool still_named(HANDLE file, const std::filesystem::path& path) {
     wchar_t name[32768];
     const DWORD length = GetFinalPathNameByHandleW(file, name, 32768, FILE_NAME_NORMALIZED);
@@ -58,8 +92,9 @@ TempLock& TempLock::operator=(TempLock&& other) noexcept {
 TempLock::Outcome TempLock::create(const std::filesystem::path& path, std::error_code& error) {
     release();
     error.clear();
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share_all, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_no_delete, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error.assign(static_cast<int>(GetLastError()), std::system_category());
         return Outcome::failed;
@@ -76,6 +111,64 @@ TempLock::Outcome TempLock::create(const std::filesystem::path& path, std::error
         return Outcome::lost;
     }
     return Outcome::locked;
+}
+
+std::string TempLock::write(std::string_view bytes) {
+    const HANDLE file = to_handle(handle_);
+    constexpr std::size_t chunk = std::size_t{64} << 20;
+    while (!bytes.empty()) {
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), chunk));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), size, &written, nullptr))
+            return error_text(GetLastError());
+        if (written == 0) return error_text(ERROR_DISK_FULL);
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+std::string TempLock::rename_over(const std::filesystem::path& path,
+                                  const std::filesystem::path& target) {
+    // Renaming over a file that another program has open (a viewer showing the painting, a
+    // virus scanner, another writer renaming over the same target this instant) fails until it
+    // lets go: try again for about a second.
+    DWORD code = 0;
+    for (int attempt = 1;; ++attempt) {
+        code = rename_by_handle(to_handle(handle_), target);
+        if (code == 0) return {};
+        if (!in_use(code)) break;
+        if (attempt == rename_tries) {
+            return error_text(code) +
+                   " (still refused after about a second: another program may have it open)";
+        }
+        Sleep(rename_pause_ms);
+    }
+    // File systems without renames through a handle: the classic rename by name, which needs
+    // the handle closed first.
+    if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+        code == ERROR_INVALID_FUNCTION) {
+        release();
+        for (int attempt = 1;; ++attempt) {
+            if (MoveFileExW(path.c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return {};
+            code = GetLastError();
+            if (!in_use(code) || attempt == rename_tries) break;
+            Sleep(rename_pause_ms);
+        }
+    }
+    return error_text(code);
+}
+
+void TempLock::discard(const std::filesystem::path& path) noexcept {
+    if (handle_ == none) {
+        DeleteFileW(path.c_str());
+        return;
+    }
+    FILE_DISPOSITION_INFO dispose{};
+    dispose.DeleteFile = TRUE;
+    SetFileInformationByHandle(to_handle(handle_), FileDispositionInfo, &dispose, sizeof dispose);
+    release();
 }
 
 void TempLock::release() noexcept {

@@ -81,4 +81,10 @@ std::string one_line(std::string_view text) {
     return out;
 }
 
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " 字节";
+}
+
 }  // namespace kestrune

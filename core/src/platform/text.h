@@ -31,4 +31,7 @@ std::string lower_ascii(std::string_view text);
 // becomes one space.
 std::string one_line(std::string_view text);
 
+// A byte count as a user reads it: whole mebibytes as "8 MiB", anything else as "100 字节".
+std::string size_text(std::size_t bytes);
+
 }  // namespace kestrune

@@ -1,5 +1,8 @@
 // Showing a folder in the file browser: the launcher gets the folder as its one argument, and
-// what it answers, or its absence, comes back as the outcome.
+// what it answers, or its absence, comes back as the outcome. (xdg-open; Windows asks the shell,
+// which answers at once and opens a window, so it has no test here.)
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,3 +79,5 @@ TEST(FolderOpening, TheLauncherGetsTheFolderAndItsAnswerComesBack) {
 }
 
 }  // namespace
+
+#endif

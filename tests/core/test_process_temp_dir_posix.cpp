@@ -1,0 +1,60 @@
+// The process's own temporary folder on POSIX systems: its mode, and a folder that a killed
+// process left. (fork and file modes have no Windows counterpart in these tests.)
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/process_temp_dir.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrune::files::ProcessTempDir;
+
+constexpr const char* prefix = "kestrune-drag-";
+
+TEST(ProcessTempDir, PrivateToItsUser) {
+    kestrune::testing::TempDir parent;
+    ProcessTempDir dir(prefix, parent.path());
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(ProcessTempDir, AKilledProcessLeavesAFolderThatTheNextStartRemoves) {
+    kestrune::testing::TempDir parent;
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Made and held, then the process ends without any clean-up, as a crash does.
+        auto* dir = new ProcessTempDir(prefix, parent.path());
+        const std::string made = dir->path().string() + "\n";
+        if (::write(pipe_ends[1], made.data(), made.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    char buffer[4096] = {};
+    const ssize_t read = ::read(pipe_ends[0], buffer, sizeof buffer - 1);
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_GT(read, 1);
+    const fs::path left(std::string(buffer, static_cast<std::size_t>(read) - 1));
+    ASSERT_TRUE(fs::exists(left / ".owner"));
+
+    EXPECT_EQ(ProcessTempDir::remove_abandoned(parent.path(), prefix), 1u);
+    EXPECT_FALSE(fs::exists(left));
+}
+
+}  // namespace
+
+#endif
