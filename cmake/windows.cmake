@@ -25,3 +25,13 @@ endfunction()
 
 kestrune_windows_resources(kestrune "Kestrune" 1)
 kestrune_windows_resources(kestrune-cli "Kestrune command line" 0)
+# The GUI tests run with what the program ships: the manifest picks the common controls (the
+# themed ones of version 6) and the UTF-8 code page.
+kestrune_windows_resources(kestrune_gui_tests "Kestrune GUI tests" 1)
+
+# wx's own texts in Chinese, where wx looks for them beside an executable (the Debian catalogue
+# of the same wx version).
+set(KESTRUNE_WX_CATALOG /usr/share/locale/zh_CN/LC_MESSAGES/wxstd-3.2.mo)
+if(EXISTS ${KESTRUNE_WX_CATALOG})
+  configure_file(${KESTRUNE_WX_CATALOG} ${CMAKE_BINARY_DIR}/zh_CN/wxstd.mo COPYONLY)
+endif()

@@ -2,6 +2,7 @@
 // filled from the installed defaults; and the window program's command line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -138,11 +139,11 @@ TEST_F(WorkPathChoice, MissingDefaultsFailNamingTheFolders) {
     struct Case {
         const char* name;
         std::optional<fs::path> defaults;
-        const char* looked_in;  // named in the message besides the user's file
+        std::string looked_in;  // named in the message besides the user's file
     };
     const Case cases[] = {
         {"no defaults folder where the executable expects it", dir_.path() / "elsewhere",
-         "elsewhere/core/assets"},
+         files::to_utf8(fs::path("elsewhere") / "core" / "assets")},
         {"the executable's folder is unknown", std::nullopt, "cannot be found"},
     };
     for (const auto& c : cases) {
@@ -203,13 +204,35 @@ TEST(WorkPlaces, TheOptionIsMadeAbsoluteAndTheDefaultsLieBesideTheExecutable) {
     EXPECT_EQ(places.current, fs::current_path());
     const auto exe = app_dirs::executable_folder();
     ASSERT_TRUE(exe.has_value());
+#ifdef _WIN32
+    // The installer's defaults folder, and the portable zip's own folder tried before %APPDATA%.
+    EXPECT_TRUE(fs::exists(*exe / "kestrune_core_tests.exe"));
+    EXPECT_EQ(places.defaults, *exe / "defaults");
+    EXPECT_EQ(places.portable, *exe);
+#else
     EXPECT_TRUE(fs::exists(*exe / "kestrune_core_tests"));
     EXPECT_EQ(places.defaults, (*exe / ".." / "share" / "kestrune").lexically_normal());
     EXPECT_EQ(app_dirs::installed_defaults("/opt/x/bin"), fs::path("/opt/x/share/kestrune"));
     EXPECT_EQ(places.portable, std::nullopt);
+#endif
 }
 
+#ifdef _WIN32
+TEST(WorkPlaces, UserDataFolderIsUnderAppData) {
+    const std::wstring saved = _wgetenv(L"APPDATA") ? _wgetenv(L"APPDATA") : L"";
+    const fs::path roaming = fs::temp_directory_path() / u8"漫游";
+    ASSERT_EQ(_wputenv_s(L"APPDATA", roaming.wstring().c_str()), 0);
+    EXPECT_EQ(app_dirs::user_data_folder(), roaming / "Kestrune");
+    ASSERT_EQ(_wputenv_s(L"APPDATA", L"relative"), 0);
+    EXPECT_EQ(app_dirs::user_data_folder(), std::nullopt);
+    _wputenv_s(L"APPDATA", saved.c_str());
+}
+#endif
+
 TEST(WorkPlaces, UserDataFolderFollowsTheBaseDirectoryRule) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the freedesktop.org layout is the Linux one";
+#endif
     struct Case {
         const char* xdg;
         const char* home;

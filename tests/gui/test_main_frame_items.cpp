@@ -90,6 +90,11 @@ class MainFrameItems : public ::testing::Test {
 
     std::shared_ptr<PerInfo> item(const char* name) { return frame_->painting_work()[name]; }
     void select(NodeId node) { tree_->SelectItem(to_item(node)); }
+    // Selects an action's node; the action runs once the tree is done with the selection.
+    void run_action(NodeId node) {
+        select(node);
+        pump_events();
+    }
     std::string status() {
         return static_cast<wxControl*>(wxWindow::FindWindowByName("m_staticText_info", frame_))
             ->GetLabelText()
@@ -232,7 +237,7 @@ TEST_F(MainFrameItems, IndependentCopyAsksAgainForATakenName) {
     open_and_drop();
     auto a = item("a");
     wxString first_proposal, second_proposal;
-    wxTEST_DIALOG(select(a->action_group[GlobalData::at_independent()]),
+    wxTEST_DIALOG(run_action(a->action_group[GlobalData::at_independent()]),
                   EnterText("b", &first_proposal), ExpectMessageBox(wxID_OK),
                   EnterText("a copy", &second_proposal));
     EXPECT_EQ(first_proposal, "a-#1");
@@ -251,7 +256,7 @@ TEST_F(MainFrameItems, SetAbleRemoveAndSplit) {
         return tree_->GetItemParent(to_item(b->action_group[GlobalData::at_set_able()]));
     };
     tree_->Expand(actions_node());
-    select(b->action_group[GlobalData::at_set_able()]);
+    run_action(b->action_group[GlobalData::at_set_able()]);
     EXPECT_EQ(status(), "b已转换,现在为True");
     EXPECT_EQ(tree_->GetItemText(to_item(b->action_group[GlobalData::at_set_able()])).utf8_string(),
               "强制转换为可还原状态【当前True】");
@@ -267,19 +272,19 @@ TEST_F(MainFrameItems, SetAbleRemoveAndSplit) {
     const fs::path out = work_.path() / "out";
     fs::create_directories(out);
     desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(out)));
-    select(b->action_group[GlobalData::at_split_only()]);
+    run_action(b->action_group[GlobalData::at_split_only()]);
     EXPECT_EQ(status(), "b切割已完成，保存于" + files::to_utf8(out));
     EXPECT_TRUE(fs::exists(out / "b.png"));
     ASSERT_EQ(desktop_.requests.size(), 1u);
     EXPECT_EQ(desktop_.requests[0].message, wxString::FromUTF8("选择保存文件夹"));
 
     wxString message;
-    wxTEST_DIALOG(select(b->action_group[GlobalData::at_remove_item()]),
+    wxTEST_DIALOG(run_action(b->action_group[GlobalData::at_remove_item()]),
                   ExpectMessageBox(wxID_NO, nullptr, &message));
     EXPECT_EQ(message.utf8_string(), "确实要移除\nKey:b\nName:b\n\n?");
     EXPECT_TRUE(frame_->painting_work().contains("b"));
     select(b->key);
-    wxTEST_DIALOG(select(b->action_group[GlobalData::at_remove_item()]),
+    wxTEST_DIALOG(run_action(b->action_group[GlobalData::at_remove_item()]),
                   ExpectMessageBox(wxID_YES));
     EXPECT_FALSE(frame_->painting_work().contains("b"));
     EXPECT_EQ(tree_->GetChildrenCount(frame_->root(), false), 1u);
@@ -297,15 +302,15 @@ TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {
     frame_->painting_work().append_name("bare", NamesTable());
     frame_->drop_files({});  // redraw
     auto bare = item("bare");
-    select(bare->action_group[GlobalData::at_face_match()]);
+    run_action(bare->action_group[GlobalData::at_face_match()]);
     EXPECT_EQ(status(), "换头失败！必须是可还原对象");
-    select(bare->action_group[GlobalData::at_atlas_split()]);
+    run_action(bare->action_group[GlobalData::at_atlas_split()]);
     EXPECT_EQ(status(), "切割失败，必须有一个可用Texture2D文件");
-    select(bare->action_group[GlobalData::at_split_only()]);
+    run_action(bare->action_group[GlobalData::at_split_only()]);
     // The item's text form spans lines; the status line shows it on one.
     EXPECT_EQ(status(), "Key:bare Name:bare 无法切割，为非可还原对象");
     wxString face_title;
-    wxTEST_DIALOG(select(item("a")->action_group[GlobalData::at_face_match()]),
+    wxTEST_DIALOG(run_action(item("a")->action_group[GlobalData::at_face_match()]),
                   Drive<FaceMatchFrame>([&](FaceMatchFrame* dialog) {
                       face_title = dialog->GetTitle();
                       return wxID_CANCEL;
@@ -315,7 +320,7 @@ TEST_F(MainFrameItems, GuardsOfTheFaceAtlasAndSplitActions) {
 
     // An item with a texture opens the atlas tool on it.
     wxString title;
-    wxTEST_DIALOG(select(item("b")->action_group[GlobalData::at_atlas_split()]),
+    wxTEST_DIALOG(run_action(item("b")->action_group[GlobalData::at_atlas_split()]),
                   Drive<AtlasSpiltFrame>([&](AtlasSpiltFrame* dialog) {
                       title = dialog->GetTitle();
                       return wxID_CANCEL;

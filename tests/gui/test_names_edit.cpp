@@ -171,7 +171,8 @@ TEST_F(NamesEdit, ClosingWithYesWritesTheIndentedTable) {
     NamesTable expected = names_;
     expected.set("c", "皮肤");
     EXPECT_EQ(dialog_->get_names(), expected);
-    const std::string text = files::read_file(names_file(work_.path()));
+    std::string text = files::read_file(names_file(work_.path()));
+    std::erase(text, '\r');  // Windows writes CR LF
     EXPECT_EQ(text, json::to_indented(expected.to_json()));
     EXPECT_NE(text.find("\"c\": \"\\u76ae\\u80a4\""), std::string::npos);
 }

@@ -40,7 +40,12 @@ class SettingDialog : public ::testing::Test {
     }
     wxCheckBox* check(const char* name) { return find_control<wxCheckBox>(dialog_, name); }
     wxChoice* choice(const char* name) { return find_control<wxChoice>(dialog_, name); }
-    std::string file_text() { return files::read_file(setting_file(work_.path())); }
+    // The file's text with LF line ends (Windows writes CR LF).
+    std::string file_text() {
+        std::string text = files::read_file(setting_file(work_.path()));
+        std::erase(text, '\r');
+        return text;
+    }
     std::string key(std::string_view k) { return std::string(k); }
 
     std::optional<ForbidDialogs> no_dialogs_;

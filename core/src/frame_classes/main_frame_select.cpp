@@ -24,8 +24,15 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
             select_file_node(node, found);
             return;
         }
-        if (auto action = shown.find_action(to_node(node)); action.is_ok)
-            dispatch_action(action.index, action.target);
+        if (auto action = shown.find_action(to_node(node)); action.is_ok) {
+            // Actions rebuild or remove the item's nodes, the selected one among them: not while
+            // the tree is still telling of the selection (the native tree of Windows forbids it).
+            CallAfter([this, index = action.index, target = action.target] {
+                guarded("on_info_select", [&] {
+                    if (!enter_exit_) dispatch_action(index, target);
+                });
+            });
+        }
     });
 }
 
