@@ -135,7 +135,12 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
     DWORD code = 0;
     for (int attempt = 1;; ++attempt) {
         code = rename_by_handle(to_handle(handle_), target);
-        if (code == 0) return {};
+        if (code == 0) {
+            // The handle now holds the target, which nothing else could replace while it stays
+            // open: let go at once.
+            release();
+            return {};
+        }
         if (!in_use(code)) break;
         if (attempt == rename_tries) {
             return error_text(code) +
@@ -146,7 +151,7 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
     // File systems without renames through a handle: the classic rename by name, which needs
     // the handle closed first.
     if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
-        code == ERROR_INVALID_FUNCTION) {
+        code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED) {
         release();
         for (int attempt = 1;; ++attempt) {
             if (MoveFileExW(path.c_str(), target.c_str(),
