@@ -142,6 +142,10 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
             return {};
         }
         if (!in_use(code)) break;
+        // A folder in the way refuses for ever: no use waiting for it.
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return error_text(code);
         if (attempt == rename_tries) {
             return error_text(code) +
                    " (still refused after about a second: another program may have it open)";
