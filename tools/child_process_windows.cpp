@@ -88,7 +88,7 @@ ChildProcess start_child(const std::vector<std::string>& args,
     PROCESS_INFORMATION info{};
     const std::wstring folder = cwd.empty() ? std::wstring() : cwd.wstring();
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        DETACHED_PROCESS, nullptr, folder.empty() ? nullptr : folder.c_str(),
                         &startup, &info))
         return {};
     CloseHandle(info.hThread);

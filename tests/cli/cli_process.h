@@ -23,15 +23,15 @@ struct CliOutcome {
 
 // Standard output and error go to files in `dir` while it runs; `cwd` empty keeps the test's own.
 // A non-zero `address_space` runs it under that limit of bytes (prlimit --as), so that an
-// allocation beyond it fails in the child and never in the test (POSIX only: see
-// address_space_limits).
+// allocation beyond it fails in the child and never in the test (POSIX only: elsewhere the
+// child runs without it, see address_space_limits).
 // Whether run_cli can hold the child to an address-space limit: Windows has no prlimit.
 inline constexpr bool address_space_limits = !os::windows;
 
 inline CliOutcome run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir,
                           const std::filesystem::path& cwd = {}, std::uint64_t address_space = 0) {
     std::vector<std::string> argv;
-    if (address_space != 0)
+    if (address_space != 0 && address_space_limits)
         argv = {"/usr/bin/prlimit", "--as=" + std::to_string(address_space), "--"};
     argv.push_back(KESTRUNE_CLI);
     argv.insert(argv.end(), args.begin(), args.end());

@@ -66,7 +66,10 @@ class CliExport : public ::testing::Test {
         Strings out;
         if (!fs::exists(dir)) return out;
         for (const auto& e : fs::recursive_directory_iterator(dir)) {
-            if (e.is_regular_file()) out.push_back(files::to_utf8(fs::relative(e.path(), dir)));
+            if (!e.is_regular_file()) continue;
+            // "/" between folders on every system, as the expectations are written.
+            const std::u8string relative = fs::relative(e.path(), dir).generic_u8string();
+            out.emplace_back(relative.begin(), relative.end());
         }
         std::sort(out.begin(), out.end());
         return out;

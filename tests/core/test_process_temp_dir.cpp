@@ -49,7 +49,11 @@ TEST(ProcessTempDir, LeftoversGoOnlyWhenNobodyHoldsThem) {
     const fs::path crashed = folder(std::string(prefix) + "Ab3xYz", true);
     const fs::path unlocked_fresh = folder(std::string(prefix) + "fresh1", false);
     const fs::path unlocked_old = folder(std::string(prefix) + "old123", false);
-    fs::last_write_time(unlocked_old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    // MinGW's library cannot set a folder's time; that row then stays a fresh one.
+    std::error_code no_time;
+    fs::last_write_time(unlocked_old, fs::file_time_type::clock::now() - std::chrono::hours(2),
+                        no_time);
+    const bool aged = !no_time;
     const fs::path other_prefix = folder("kestrune-gui-Ab3xYz", true);
     const fs::path longer_name = folder(std::string(prefix) + "Ab3xYz7", true);
     // A link with a matching name is not followed: what it points to stays.
@@ -59,9 +63,9 @@ TEST(ProcessTempDir, LeftoversGoOnlyWhenNobodyHoldsThem) {
     ProcessTempDir living(prefix, root);
     const fs::path held = living.path();
 
-    EXPECT_EQ(ProcessTempDir::remove_abandoned(root, prefix), 2u);
+    EXPECT_EQ(ProcessTempDir::remove_abandoned(root, prefix), aged ? 2u : 1u);
     EXPECT_FALSE(fs::exists(crashed));
-    EXPECT_FALSE(fs::exists(unlocked_old));
+    EXPECT_EQ(fs::exists(unlocked_old), !aged);
     for (const fs::path& kept : {unlocked_fresh, other_prefix, longer_name, held, target})
         EXPECT_TRUE(fs::exists(kept)) << kept;
     EXPECT_TRUE(fs::exists(target / "painting.png"));

@@ -135,8 +135,17 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
     DWORD code = 0;
     for (int attempt = 1;; ++attempt) {
         code = rename_by_handle(to_handle(handle_), target);
-        if (code == 0) return {};
+        if (code == 0) {
+            // The handle now holds the target, which nothing else could replace while it stays
+            // open: let go at once.
+            release();
+            return {};
+        }
         if (!in_use(code)) break;
+        // A folder in the way refuses for ever: no use waiting for it.
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return error_text(code);
         if (attempt == rename_tries) {
             return error_text(code) +
                    " (still refused after about a second: another program may have it open)";
@@ -146,7 +155,7 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
     // File systems without renames through a handle: the classic rename by name, which needs
     // the handle closed first.
     if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
-        code == ERROR_INVALID_FUNCTION) {
+        code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED) {
         release();
         for (int attempt = 1;; ++attempt) {
             if (MoveFileExW(path.c_str(), target.c_str(),

@@ -4,8 +4,9 @@
 namespace kestrune::terminal {
 
 // Called once at the start: makes the console show the program's UTF-8 output as text (on
-// Windows it switches the console's output code page to UTF-8 and turns on its handling of
-// control sequences; POSIX terminals need nothing).
+// Windows it switches the console's output code page to UTF-8, turns on its handling of
+// control sequences and writes standard output and error in binary mode, so that lines end in
+// LF as on other systems; POSIX terminals need nothing).
 void prepare_console();
 
 // Whether standard error is a terminal that takes the progress line's control sequences (a

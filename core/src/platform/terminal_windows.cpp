@@ -6,6 +6,7 @@
 
 #include <windows.h>
 // After windows.h, which it needs.
+#include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ HANDLE stderr_console() {
 }  // namespace
 
 void prepare_console() {
+    // Lines end in LF as everywhere else; the C runtime would make CR LF of each.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
     if (const HANDLE console = stderr_console()) {
         DWORD mode = 0;
