@@ -18,7 +18,9 @@ export LANG=C.UTF-8
 failed=()
 note() { printf '\n== %s\n' "$*"; }
 check() {  # check NAME COMMAND...: runs it, remembers a failure, goes on
-  if "$@"; then echo "-- $1: passed"; else echo "-- $1: FAILED"; failed+=("$1"); fi
+  local name=$1
+  shift
+  if "$@"; then echo "-- $name: passed"; else echo "-- $name: FAILED"; failed+=("$name"); fi
 }
 
 [[ -n ${DISPLAY:-} ]] || { echo "test.sh draws windows: run it under xvfb-run" >&2; exit 2; }

@@ -122,7 +122,11 @@ TEST_F(DialogManners, StockButtonsReadInChineseAsPlainText) {
     // A label that still read as a stock one would be drawn by GTK in the machine's language.
     auto plain = [](wxWindow* parent, const char* name, wxWindowID id) {
         const wxString text = find_control<wxButton>(parent, name)->GetLabel();
+#ifdef __WXGTK__
         EXPECT_FALSE(wxIsStockLabel(id, text)) << name;
+#else
+        (void)id;  // other toolkits draw the label they are given
+#endif
         return text.utf8_string();
     };
     Setting settings(nullptr, settings_, work_.path(), names_, desktop_);

@@ -203,7 +203,9 @@ TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExport) {
     EXPECT_FALSE(fs::exists(data->file()));
     EXPECT_EQ(files::to_utf8(data->file().filename()), "甲-乙-丙.png");
     const fs::path folder = actions.drag_folder()->made_path();
-    EXPECT_TRUE(fs::equivalent(folder.parent_path(), fs::temp_directory_path()));
+    // (Windows names the temporary folder with a separator at its end.)
+    EXPECT_EQ((folder.parent_path() / "").lexically_normal(),
+              (fs::temp_directory_path() / "").lexically_normal());
     EXPECT_TRUE(files::to_utf8(folder.filename()).starts_with(DragOutFolder::prefix));
 
     // A target asks: the file list names the written file, byte for byte the export.

@@ -166,7 +166,7 @@ TEST_F(SettingDialog, ThePictureFillsItsArea) {
 TEST_F(SettingDialog, AMissingPictureStillOpens) {
     fs::remove(work_.assets() / "img.png");
     open();
-    EXPECT_FALSE(find_control<wxStaticBitmap>(dialog_, "m_bitmap2")->GetBitmap().IsOk());
+    EXPECT_LE(find_control<wxStaticBitmap>(dialog_, "m_bitmap2")->GetBitmap().GetWidth(), 1);
     check("m_checkBox_skip_exist")->SetValue(true);
     press(dialog_, "m_sdbSizer1OK");
     EXPECT_EQ(json::read_file(setting_file(work_.path())).at("skip_exist"), true);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include <wx/artprov.h>
 #include <wx/image.h>
 
 namespace kestrune {
@@ -27,9 +28,19 @@ wxImage to_wx_image(const std::uint8_t* src, int w, int h) {
 }  // namespace
 
 wxBitmap to_bitmap(const Image& rgba) {
-    if (rgba.empty()) return wxBitmap();
+    if (rgba.empty()) return no_picture();
     if (rgba.format() != PixelFormat::RGBA) return to_bitmap(rgba.to_rgba());
     return to_bitmap(rgba.data(), rgba.width(), rgba.height());
+}
+
+wxBitmap no_picture() {
+    static constexpr std::uint8_t clear[4] = {0, 0, 0, 0};
+    return to_bitmap(clear, 1, 1);
+}
+
+wxBitmap missing_picture() {
+    const wxBitmap art = wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER);
+    return art.IsOk() ? art : no_picture();
 }
 
 wxBitmap to_bitmap(const std::uint8_t* rgba, int width, int height) {

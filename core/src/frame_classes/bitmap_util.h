@@ -10,8 +10,15 @@
 namespace kestrune {
 
 // The image as a bitmap with its alpha kept; images of another format are converted to RGBA
-// first. An empty image gives the null bitmap.
+// first. An empty image gives no_picture().
 wxBitmap to_bitmap(const Image& rgba);
+
+// What a picture control shows when it has nothing to show: one clear pixel. A valid bitmap,
+// for Windows' picture controls draw the one they hold and refuse a null one.
+wxBitmap no_picture();
+
+// The toolkit's "missing image" picture, or no_picture() where the toolkit has none.
+wxBitmap missing_picture();
 
 // Tightly packed RGBA pixels, width x height of them, as a bitmap with its alpha kept.
 wxBitmap to_bitmap(const std::uint8_t* rgba, int width, int height);

@@ -1,5 +1,6 @@
 // Layout of the atlas split dialog, and the file picker that asks our chooser.
 #include "frame_classes/design_atlas_spilt.h"
+#include "frame_classes/bitmap_util.h"
 
 #include <utility>
 
@@ -115,7 +116,7 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
     row->Add(m_panel8, 1, wxEXPAND | wxALL, border);
 
     row->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
-    m_bitmap_show = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+    m_bitmap_show = new wxStaticBitmap(this, wxID_ANY, no_picture(), wxDefaultPosition,
                                        wxDefaultSize, 0, wxS("m_bitmap_show"));
     row->Add(m_bitmap_show, 1, wxALL | wxEXPAND, border);
     top->Add(row, 1, wxEXPAND, 0);

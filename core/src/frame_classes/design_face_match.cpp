@@ -1,5 +1,6 @@
 // The face compositing dialog's layout.
 #include "frame_classes/design_face_match.h"
+#include "frame_classes/bitmap_util.h"
 
 #include <algorithm>
 
@@ -78,7 +79,7 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     m_scrolledWindow2->SetMinSize(wxSize(160, 120));  // room for a view of the painting
     auto* view_sizer = new wxBoxSizer(wxVERTICAL);
     m_bitmap_main_view =
-        new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+        new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, no_picture(), wxDefaultPosition,
                            wxDefaultSize, 0, wxS("m_bitmap_main_view"));
     view_sizer->Add(m_bitmap_main_view, 1, wxEXPAND | wxALL, border);
     m_scrolledWindow2->SetSizer(view_sizer);
@@ -145,7 +146,7 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     m_panel_face = new wxPanel(m_notebook_info, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxTAB_TRAVERSAL, wxS("m_panel_face"));
     auto* face_sizer = new wxBoxSizer(wxVERTICAL);
-    m_bitmap_face = new wxStaticBitmap(m_panel_face, wxID_ANY, wxNullBitmap, wxDefaultPosition,
+    m_bitmap_face = new wxStaticBitmap(m_panel_face, wxID_ANY, no_picture(), wxDefaultPosition,
                                        wxDefaultSize, 0, wxS("m_bitmap_face"));
     face_sizer->Add(m_bitmap_face, 1, wxEXPAND | wxALL, border);
     m_panel_face->SetSizer(face_sizer);

@@ -1,7 +1,7 @@
 // The main window's layout.
 #include "frame_classes/design_frame.h"
+#include "frame_classes/bitmap_util.h"
 
-#include <wx/artprov.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -37,8 +37,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
                                              wxHSCROLL | wxVSCROLL, wxS("m_scrolledWindow2"));
     m_scrolledWindow2->SetScrollRate(5, 5);
     auto* picture = new wxBoxSizer(wxHORIZONTAL);
-    m_bitmap_show = new wxStaticBitmap(m_scrolledWindow2, wxID_ANY,
-                                       wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER),
+    m_bitmap_show = new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, missing_picture(),
                                        wxDefaultPosition, wxDefaultSize, 0, wxS("m_bitmap_show"));
     picture->Add(m_bitmap_show, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
     m_scrolledWindow2->SetSizer(picture);

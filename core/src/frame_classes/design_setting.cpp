@@ -1,11 +1,11 @@
 // The settings dialog's layout.
 #include "frame_classes/design_setting.h"
+#include "frame_classes/bitmap_util.h"
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-#include <wx/artprov.h>
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
@@ -107,9 +107,8 @@ wxPanel* MyDialogSetting::build_left_panel() {
     column->Add(m_checkBox_finish_exit, 0, wxALL, border);
     column->Add(m_checkBox_ex_copy, 0, wxALL, border);
     column->Add(new wxStaticLine(panel, wxID_ANY), 0, wxEXPAND | wxALL, border);
-    m_bitmap2 = new wxStaticBitmap(panel, wxID_ANY,
-                                   wxArtProvider::GetBitmap(wxART_MISSING_IMAGE, wxART_OTHER),
-                                   wxDefaultPosition, wxDefaultSize, 0, wxS("m_bitmap2"));
+    m_bitmap2 = new wxStaticBitmap(panel, wxID_ANY, missing_picture(), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxS("m_bitmap2"));
     column->Add(m_bitmap2, 1, wxEXPAND | wxALL, border);
     panel->SetSizer(column);
     return panel;

@@ -50,7 +50,7 @@ void Setting::show_picture() {
         m_bitmap2->SetBitmap(to_bitmap(fitted.image));
     });
     // The picture is decoration: without it the dialog still does its work.
-    if (!shown) m_bitmap2->SetBitmap(wxBitmap());
+    if (!shown) m_bitmap2->SetBitmap(no_picture());
 }
 
 void Setting::set_info(wxInitDialogEvent& event) {
