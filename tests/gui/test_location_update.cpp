@@ -295,9 +295,11 @@ TEST_F(LocationUpdateTest, TheModalRunEnds) {
                 } else {
                     button->ProcessWindowEvent(click);
                 }
-                // Should the button not end the run, this does, and the code tells.
+                // Should the button not end the run, this does, and the code tells. (A run that
+                // was ended has its code, and on Windows still reads as modal until it returns.)
                 dialog.CallAfter([alive] {
-                    if (alive && alive->IsModal()) alive->EndModal(-1);
+                    if (alive && alive->IsModal() && alive->GetReturnCode() == 0)
+                        alive->EndModal(-1);
                 });
             });
         });

@@ -104,6 +104,19 @@ class MainFrameItems : public ::testing::Test {
         return "(" + std::to_string(painting_.texture.width()) + ", " +
                std::to_string(painting_.texture.height()) + ")";
     }
+    // A resize by the user: on Windows the system says when the user lets go of the border,
+    // once the window has its new size; elsewhere the size events stop.
+    void user_resizes(wxSize size) {
+        frame_->SetSize(size);
+#ifdef __WXMSW__
+        pump_until([&] { return frame_->GetSize() == size; });
+        frame_->Layout();
+        pump_events();
+        wxMoveEvent ended(frame_->GetPosition(), wxEVT_MOVE_END);
+        ended.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(ended);
+#endif
+    }
     bool wait_for_status(const std::string& text) {
         return pump_until([&] { return status() == text; });
     }
@@ -229,7 +242,7 @@ TEST_F(MainFrameItems, ChoosingAnotherFile) {
                                  ", " + std::to_string(painting_.height) + ")";
     EXPECT_EQ(status(), painting);
     frame_->set_status("moved");
-    frame_->SetSize(frame_->GetSize() + wxSize(80, 40));
+    user_resizes(frame_->GetSize() + wxSize(80, 40));
     EXPECT_TRUE(wait_for_status(painting)) << status();
 }
 
@@ -340,16 +353,6 @@ TEST_F(MainFrameItems, ResizingFitsThePictureAgainWhenTheSizeDiffersFromTheFitte
     pump_events(std::chrono::milliseconds(200));
     EXPECT_EQ(status(), "moved");
 
-    // A resize by the user: on Windows the system says when the user lets go of the border;
-    // elsewhere the size events stop.
-    const auto user_resizes = [&](wxSize size) {
-        frame_->SetSize(size);
-#ifdef __WXMSW__
-        wxMoveEvent ended(frame_->GetPosition(), wxEVT_MOVE_END);
-        ended.SetEventObject(frame_);
-        frame_->GetEventHandler()->AddPendingEvent(ended);
-#endif
-    };
     // A resize is noticed once it ends, and previews again.
     const wxSize first = frame_->GetSize();
     user_resizes(first + wxSize(120, 60));
