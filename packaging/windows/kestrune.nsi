@@ -2,7 +2,8 @@
 ; zip folder) and OUTFILE. The programs go to Program Files; the default data files to
 ; {app}\defaults\core\assets, from which each user's %APPDATA%\Kestrune is filled at first start,
 ; so the installed program never writes under Program Files.
-Unicode true
+; A 64-bit installer, like the programs it installs (and Wine needs no 32-bit part to test it).
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 
