@@ -103,7 +103,8 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
                          std::uint32_t height, int channels, std::string_view what) {
     const ImageData data = image_data_chunks(png, what);
     const auto& chunks = data.chunks;
-    std::vector<Byte> joined;
+    // Image data of several chunks is joined into one block, as large as the file nearly.
+    Image::Samples joined;
     std::span<const Byte> stream = chunks.front();
     if (chunks.size() > 1) {
         std::size_t total = 0;
@@ -124,7 +125,7 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
         libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(), rows.data(),
                                       rows.size(), &used, &produced);
     const std::size_t stream_size = stream.size();
-    joined = std::vector<Byte>();  // not needed beside the rows
+    joined = Image::Samples();  // not needed beside the rows
 
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
         refuse(StricterCheck::Kind::stream, what, "the image data holds more than the picture");

@@ -110,43 +110,55 @@ const std::array<Pixel, 256>& alpha_scales() {
     return scales;
 }
 
-// The four bytes of an RGBA pixel as floats. Written out for SSE2, which every x86-64 has:
-// the compiler's own lowering of the portable form goes through memory.
-Pixel to_floats(const std::uint8_t* p) {
-#if defined(__SSE2__)
-    std::int32_t word;
-    std::memcpy(&word, p, sizeof word);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128(word);
-    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-    return Pixel(_mm_cvtepi32_ps(words));
-#else
-    return Pixel{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
-                 static_cast<float>(p[3])};
-#endif
+// The row is taken in blocks of four pixels; `seen[b]` counts the blocks before block b that hold
+// a pixel that is not fully transparent, so that the horizontal pass can tell a stretch with
+// nothing but such pixels at a glance.
+constexpr int block_pixels = 4;
+
+int blocks_of(int width) {
+    return (width + block_pixels - 1) / block_pixels;
 }
 
-// The pixels of a row that are not fully transparent lie within [first, last]; none when
-// first > last.
-struct Span {
-    int first = 0;
-    int last = -1;
-};
-
-// Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept (times one).
-// The fully transparent pixels at either end become zeros without arithmetic.
-Span premultiply(const std::uint8_t* src, int width, float* dst) {
-    Span span{0, width - 1};
-    while (span.first < width && src[4 * span.first + 3] == 0) ++span.first;
-    while (span.last >= span.first && src[4 * span.last + 3] == 0) --span.last;
-    if (span.first > span.last) return span;
-    std::fill(dst, dst + 4 * span.first, 0.0f);
-    std::fill(dst + 4 * (span.last + 1), dst + 4 * width, 0.0f);
+// Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept (times one);
+// a fully transparent pixel becomes four zeros. Fills `seen` (blocks_of(width) + 1 counts) and
+// gives its last count.
+int premultiply(const std::uint8_t* src, int width, float* dst, int* seen) {
     const std::array<Pixel, 256>& scale = alpha_scales();
-    for (int x = span.first; x <= span.last; ++x) {
-        store(dst + 4 * x, to_floats(src + 4 * x) * scale[src[4 * x + 3]]);
+    seen[0] = 0;
+    int x = 0, b = 0;
+#if defined(__SSE2__)
+    // Whole blocks written out for SSE2 (every x86-64 has it): the compiler's own lowering of the
+    // portable form below goes through memory.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + block_pixels <= width; x += block_pixels, ++b) {
+        const std::uint8_t* p = src + 4 * x;
+        float* out = dst + 4 * x;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const bool clear =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, alpha_bytes), zero)) == 0xFFFF;
+        seen[b + 1] = seen[b] + !clear;
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        store(out, Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero))) * scale[p[3]]);
+        store(out + 4, Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero))) * scale[p[7]]);
+        store(out + 8, Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero))) * scale[p[11]]);
+        store(out + 12, Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))) * scale[p[15]]);
     }
-    return span;
+#endif
+    for (; x < width; x += block_pixels, ++b) {
+        const int n = std::min(block_pixels, width - x);
+        bool clear = true;
+        for (int k = 0; k < n; ++k) {
+            const std::uint8_t* p = src + 4 * (x + k);
+            const Pixel floats = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                  static_cast<float>(p[2]), static_cast<float>(p[3])};
+            store(dst + 4 * (x + k), floats * scale[p[3]]);
+            clear = clear && p[3] == 0;
+        }
+        seen[b + 1] = seen[b] + !clear;
+    }
+    return seen[b];
 }
 
 std::uint8_t to_byte(double v) {
@@ -222,13 +234,13 @@ Groups group_kernel(const Kernel& kernel, int src_size) {
 
 // One row through the horizontal kernel; `line` holds the row's premultiplied pixels and zeros
 // for `groups.reach` pixels after them.
-void horizontal(const Kernel& kx, const Groups& groups, const float* line, Span span, int new_w,
-                float* out) {
+void horizontal(const Kernel& kx, const Groups& groups, const float* line, const int* seen,
+                int new_w, float* out) {
     constexpr int n = side_by_side;
     for (const Groups::Group& group : groups.groups) {
         // A fully transparent pixel adds only zeros: outputs whose taps all fall on such pixels
         // are zero without summing.
-        if (group.lowest > span.last || group.highest < span.first) {
+        if (seen[group.highest / block_pixels + 1] == seen[group.lowest / block_pixels]) {
             std::fill(out, out + 4 * n, 0.0f);
             out += 4 * n;
             continue;
@@ -325,6 +337,7 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
     std::vector<float> ring(out_stride * static_cast<std::size_t>(ring_rows));
     std::vector<char> blank(static_cast<std::size_t>(ring_rows));
     std::vector<float> line(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 4);
+    std::vector<int> seen(static_cast<std::size_t>(blocks_of(src_w)) + 1);
     std::vector<const float*> rows;
     Image result(new_w, new_h, PixelFormat::RGBA);
     std::vector<float> sum(out_stride);
@@ -333,10 +346,10 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
         const Taps& t = ky.taps[y];
         for (made = std::max(made, t.first); made < t.first + t.count; ++made) {
             const std::size_t slot = static_cast<std::size_t>(made % ring_rows);
-            const Span span = premultiply(src->row(made), src_w, line.data());
-            blank[slot] = span.first > span.last;
+            blank[slot] = premultiply(src->row(made), src_w, line.data(), seen.data()) == 0;
             if (!blank[slot]) {
-                horizontal(kx, groups, line.data(), span, new_w, ring.data() + out_stride * slot);
+                horizontal(kx, groups, line.data(), seen.data(), new_w,
+                           ring.data() + out_stride * slot);
             }
         }
         rows.clear();
