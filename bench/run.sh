@@ -4,7 +4,8 @@
 # Then the PNG writer against libspng at zlib level 6 on the restored paintings and on the
 # painted-art set, reading and preview, and the batch export: twenty paintings of the same sizes
 # through kestrune-cli export, with one job and with one a core, in both compression modes,
-# timed and compared with those tables. Then JSON names tables of 50k to 1M keys parsed and
+# timed and compared with those tables, and the window's export of the same folder against the
+# command line's with the same jobs. Then JSON names tables of 50k to 1M keys parsed and
 # written, and the peak memory of an export of the largest canvases at four jobs against the
 # worker's memory budget. Last the full-size viewer's drawing at 4096 x 4096, under Xvfb when no
 # display is set.
@@ -24,8 +25,10 @@ batch=$build/bench/kestrune-batch-bench
 json=$build/bench/kestrune-json-bench
 canvas=$build/bench/kestrune-canvas-bench
 viewer=$build/bench/kestrune-viewer-bench
+gui_export=$build/bench/kestrune-gui-export-bench
 cli=$build/cli/kestrune-cli
-for program in "$bin" "$encode" "$preview" "$batch" "$json" "$canvas" "$viewer" "$cli"; do
+for program in "$bin" "$encode" "$preview" "$batch" "$json" "$canvas" "$viewer" "$gui_export" \
+    "$cli"; do
     if [ ! -x "$program" ]; then
         echo "no $program: build first (make build)" >&2
         exit 1
@@ -63,7 +66,8 @@ done
 "$preview" "$out" "$runs" "${art[@]}"
 
 "$batch" generate "$out/batch"
-"$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt"
+"$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt" "$gui_export" \
+    core/assets
 
 "$json"
 "$canvas" "$out/canvas" "$cli"
