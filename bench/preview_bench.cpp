@@ -216,7 +216,8 @@ int run(const fs::path& root, int runs, const fs::path& art) {
             if (p.texture_size == 4096) large.push_back(art / p.name);
         }
     }
-    const double read_speed = reading(all, runs);
+    // Reading is quick: more runs, so that the fastest of each is one the machine left alone.
+    const double read_speed = reading(all, 3 * runs);
     const PreviewFigures figures = preview(large, runs);
     std::printf("\n");
     verdict("reading: libspng time / ours", read_speed, 1.8, true);

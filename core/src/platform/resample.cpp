@@ -138,6 +138,10 @@ int premultiply(const std::uint8_t* src, int width, float* dst, int* seen) {
         const bool clear =
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, alpha_bytes), zero)) == 0xFFFF;
         seen[b + 1] = seen[b] + !clear;
+        if (clear) {  // what the arithmetic would give, without it
+            std::fill(out, out + 4 * block_pixels, 0.0f);
+            continue;
+        }
         const __m128i low = _mm_unpacklo_epi8(bytes, zero);
         const __m128i high = _mm_unpackhi_epi8(bytes, zero);
         store(out, Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero))) * scale[p[3]]);
@@ -161,8 +165,9 @@ int premultiply(const std::uint8_t* src, int width, float* dst, int* seen) {
     return seen[b];
 }
 
-std::uint8_t to_byte(double v) {
-    return static_cast<std::uint8_t>(std::clamp(round_half_even(v), 0.0, 255.0));
+// Clamping before rounding gives the same byte as after it, and is cheaper there.
+inline std::uint8_t to_byte(double v) {
+    return static_cast<std::uint8_t>(round_half_even(std::clamp(v, 0.0, 255.0)));
 }
 
 // Back to straight alpha. Dividing by the unrounded alpha keeps a colour that all contributors
@@ -271,34 +276,28 @@ void horizontal(const Kernel& kx, const Groups& groups, const float* line, const
     }
 }
 
-// One output row from the rows of the horizontal pass that its taps name (none for a row that
-// is all zeros): sixteen floats at a time stay in registers while the taps are added, in order,
-// onto them.
-void vertical(const float* weights, const std::vector<const float*>& rows, std::size_t stride,
-              float* sum) {
-    const int count = static_cast<int>(rows.size());
+// One output row from the rows of the horizontal pass that its taps name, with their weights
+// (rows of nothing but zeros left out): thirty-two floats at a time stay in registers while the
+// taps are added, in order, onto them.
+void vertical(const std::vector<const float*>& rows, const std::vector<float>& weights,
+              std::size_t stride, float* sum) {
+    constexpr int lanes = 8;
+    const std::size_t count = rows.size();
     std::size_t i = 0;
-    for (; i + 16 <= stride; i += 16) {
-        Pixel s0 = {}, s1 = {}, s2 = {}, s3 = {};
-        for (int k = 0; k < count; ++k) {
-            if (!rows[k]) continue;
+    for (; i + 4 * lanes <= stride; i += 4 * lanes) {
+        Pixel s[lanes] = {};
+        for (std::size_t k = 0; k < count; ++k) {
             const float* in = rows[k] + i;
             const float weight = weights[k];
-            s0 += weight * load(in);
-            s1 += weight * load(in + 4);
-            s2 += weight * load(in + 8);
-            s3 += weight * load(in + 12);
+#pragma GCC unroll 8
+            for (int j = 0; j < lanes; ++j) s[j] += weight * load(in + 4 * j);
         }
-        store(sum + i, s0);
-        store(sum + i + 4, s1);
-        store(sum + i + 8, s2);
-        store(sum + i + 12, s3);
+#pragma GCC unroll 8
+        for (int j = 0; j < lanes; ++j) store(sum + i + 4 * j, s[j]);
     }
     for (; i < stride; i += 4) {
         Pixel s = {};
-        for (int k = 0; k < count; ++k) {
-            if (rows[k]) s += weights[k] * load(rows[k] + i);
-        }
+        for (std::size_t k = 0; k < count; ++k) s += weights[k] * load(rows[k] + i);
         store(sum + i, s);
     }
 }
@@ -339,6 +338,7 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
     std::vector<float> line(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 4);
     std::vector<int> seen(static_cast<std::size_t>(blocks_of(src_w)) + 1);
     std::vector<const float*> rows;
+    std::vector<float> row_weights;
     Image result(new_w, new_h, PixelFormat::RGBA);
     std::vector<float> sum(out_stride);
     int made = 0;  // source rows below this one have been through the horizontal pass
@@ -353,11 +353,14 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
             }
         }
         rows.clear();
+        row_weights.clear();
         for (int k = 0; k < t.count; ++k) {
             const std::size_t slot = static_cast<std::size_t>((t.first + k) % ring_rows);
-            rows.push_back(blank[slot] ? nullptr : ring.data() + out_stride * slot);
+            if (blank[slot]) continue;
+            rows.push_back(ring.data() + out_stride * slot);
+            row_weights.push_back(ky.weights[t.offset + k]);
         }
-        vertical(ky.weights.data() + t.offset, rows, out_stride, sum.data());
+        vertical(rows, row_weights, out_stride, sum.data());
         unpremultiply(sum.data(), new_w, result.row(y));
     }
     return result;
