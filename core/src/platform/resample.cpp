@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -120,9 +123,10 @@ int blocks_of(int width) {
 }
 
 // Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept (times one);
-// a fully transparent pixel becomes four zeros. Fills `seen` (blocks_of(width) + 1 counts) and
-// gives its last count.
-int premultiply(const std::uint8_t* src, int width, float* dst, int* seen) {
+// a fully transparent pixel becomes four zeros. Pixel x goes to dst + step * x (step 4: a row of
+// its own; 8: one of two rows interleaved pixel by pixel). Fills `seen` (blocks_of(width) + 1
+// counts) and gives its last count.
+int premultiply(const std::uint8_t* src, int width, float* dst, int* seen, int step = 4) {
     const std::array<Pixel, 256>& scale = alpha_scales();
     seen[0] = 0;
     int x = 0, b = 0;
@@ -133,21 +137,23 @@ int premultiply(const std::uint8_t* src, int width, float* dst, int* seen) {
     const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + block_pixels <= width; x += block_pixels, ++b) {
         const std::uint8_t* p = src + 4 * x;
-        float* out = dst + 4 * x;
+        float* out = dst + step * x;
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const bool clear =
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, alpha_bytes), zero)) == 0xFFFF;
         seen[b + 1] = seen[b] + !clear;
         if (clear) {  // what the arithmetic would give, without it
-            std::fill(out, out + 4 * block_pixels, 0.0f);
+            for (int k = 0; k < block_pixels; ++k) store(out + step * k, Pixel{});
             continue;
         }
         const __m128i low = _mm_unpacklo_epi8(bytes, zero);
         const __m128i high = _mm_unpackhi_epi8(bytes, zero);
         store(out, Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero))) * scale[p[3]]);
-        store(out + 4, Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero))) * scale[p[7]]);
-        store(out + 8, Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero))) * scale[p[11]]);
-        store(out + 12, Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))) * scale[p[15]]);
+        store(out + step, Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero))) * scale[p[7]]);
+        store(out + 2 * step,
+              Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero))) * scale[p[11]]);
+        store(out + 3 * step,
+              Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))) * scale[p[15]]);
     }
 #endif
     for (; x < width; x += block_pixels, ++b) {
@@ -157,7 +163,7 @@ int premultiply(const std::uint8_t* src, int width, float* dst, int* seen) {
             const std::uint8_t* p = src + 4 * (x + k);
             const Pixel floats = {static_cast<float>(p[0]), static_cast<float>(p[1]),
                                   static_cast<float>(p[2]), static_cast<float>(p[3])};
-            store(dst + 4 * (x + k), floats * scale[p[3]]);
+            store(dst + step * (x + k), floats * scale[p[3]]);
             clear = clear && p[3] == 0;
         }
         seen[b + 1] = seen[b] + !clear;
@@ -276,6 +282,75 @@ void horizontal(const Kernel& kx, const Groups& groups, const float* line, const
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KESTRUNE_AVX_PAIRS 1
+
+// Whether the processor has AVX (and the system keeps its registers): then two source rows go
+// through the horizontal pass together, one in each half of a 256-bit register, with the same
+// weights. Each half does exactly the single-row arithmetic, so the results are the same bits.
+bool avx_pairs() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported;
+}
+
+// Two rows through the horizontal kernel at once; `pair` holds their premultiplied pixels
+// interleaved (pixel x of the first row at 8x, of the second at 8x + 4) and zeros for
+// `groups.reach` pixels after them. A group is skipped only where both rows are clear.
+__attribute__((target("avx"))) void horizontal_pair(const Kernel& kx, const Groups& groups,
+                                                    const float* pair, const int* seen_a,
+                                                    const int* seen_b, int new_w, float* out_a,
+                                                    float* out_b) {
+    constexpr int n = side_by_side;
+    int x = 0;
+    for (const Groups::Group& group : groups.groups) {
+        const int low = group.lowest / block_pixels, high = group.highest / block_pixels + 1;
+        if (seen_a[high] == seen_a[low] && seen_b[high] == seen_b[low]) {
+            std::fill(out_a + 4 * x, out_a + 4 * (x + n), 0.0f);
+            std::fill(out_b + 4 * x, out_b + 4 * (x + n), 0.0f);
+            x += n;
+            continue;
+        }
+        const float* in[n];
+        __m256 sum[n];
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j) {
+            in[j] = pair + static_cast<std::size_t>(group.first[j]) * 8;
+            sum[j] = _mm256_setzero_ps();
+        }
+        const Pixel* w = groups.weights.data() + group.offset;
+        for (int k = 0; k < group.count; ++k, w += n) {
+#pragma GCC unroll 8
+            for (int j = 0; j < n; ++j) {
+                const __m256 weight = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + j));
+                sum[j] =
+                    _mm256_add_ps(sum[j], _mm256_mul_ps(weight, _mm256_loadu_ps(in[j] + 8 * k)));
+            }
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j) {
+            _mm_storeu_ps(out_a + 4 * (x + j), _mm256_castps256_ps128(sum[j]));
+            _mm_storeu_ps(out_b + 4 * (x + j), _mm256_extractf128_ps(sum[j], 1));
+        }
+        x += n;
+    }
+    for (; x < new_w; ++x) {
+        const Taps& t = kx.taps[x];
+        const float* in = pair + static_cast<std::size_t>(t.first) * 8;
+        const float* w = kx.weights.data() + t.offset;
+        Pixel a = {}, b = {};
+        for (int k = 0; k < t.count; ++k) {
+            a += w[k] * load(in + 8 * k);
+            b += w[k] * load(in + 8 * k + 4);
+        }
+        store(out_a + 4 * x, a);
+        store(out_b + 4 * x, b);
+    }
+}
+#endif
+
 // One output row from the rows of the horizontal pass that its taps name, with their weights
 // (rows of nothing but zeros left out): thirty-two floats at a time stay in registers while the
 // taps are added, in order, onto them.
@@ -337,6 +412,10 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
     std::vector<char> blank(static_cast<std::size_t>(ring_rows));
     std::vector<float> line(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 4);
     std::vector<int> seen(static_cast<std::size_t>(blocks_of(src_w)) + 1);
+#if KESTRUNE_AVX_PAIRS
+    std::vector<int> seen_next(seen.size());
+    std::vector<float> pair(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 8);
+#endif
     std::vector<const float*> rows;
     std::vector<float> row_weights;
     Image result(new_w, new_h, PixelFormat::RGBA);
@@ -346,6 +425,21 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
         const Taps& t = ky.taps[y];
         for (made = std::max(made, t.first); made < t.first + t.count; ++made) {
             const std::size_t slot = static_cast<std::size_t>(made % ring_rows);
+#if KESTRUNE_AVX_PAIRS
+            if (avx_pairs() && made + 1 < t.first + t.count) {
+                const std::size_t next = static_cast<std::size_t>((made + 1) % ring_rows);
+                blank[slot] = premultiply(src->row(made), src_w, pair.data(), seen.data(), 8) == 0;
+                blank[next] = premultiply(src->row(made + 1), src_w, pair.data() + 4,
+                                          seen_next.data(), 8) == 0;
+                if (!blank[slot] || !blank[next]) {
+                    horizontal_pair(kx, groups, pair.data(), seen.data(), seen_next.data(), new_w,
+                                    ring.data() + out_stride * slot,
+                                    ring.data() + out_stride * next);
+                }
+                ++made;
+                continue;
+            }
+#endif
             blank[slot] = premultiply(src->row(made), src_w, line.data(), seen.data()) == 0;
             if (!blank[slot]) {
                 horizontal(kx, groups, line.data(), seen.data(), new_w,
