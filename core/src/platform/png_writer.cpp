@@ -4,10 +4,13 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/deflate_join.h"
 #include "platform/errors.h"
 #include "platform/png_writer_filter.h"
 
@@ -32,16 +35,39 @@ using Bytes = std::vector<std::uint8_t>;
 // Big enough that chunk headers cost nothing, small enough for any reader's buffers.
 constexpr std::size_t idat_size = std::size_t{256} << 10;
 
-// Measured on restored paintings against zlib level 6 with adaptive filters: level 10, the first
-// with libdeflate's near-optimal parsing, writes 3-4 % fewer bytes in well under its time; level
-// 4 writes 2-3 % more bytes about eight times as fast. Levels 6 to 9 stay above zlib's size.
-int deflate_level(PngCompression mode) {
-    return mode == PngCompression::fast ? 4 : 10;
+// "fast" is libdeflate's level 4: on restored paintings, procedural and painted alike, it writes
+// 3-4 % more bytes than zlib level 6 with adaptive filters at four to eight times its speed.
+constexpr int fast_level = 4;
+
+// "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
+// parsing, writes 3-4 % fewer bytes than zlib level 6 but on painted art takes longer (its
+// literal-heavy data is where the parsing works hardest: 0.7-0.85 times zlib-6's speed);
+// level 6 takes a fifth of zlib-6's time for 1-2 % more bytes. No row filter choice closes that
+// gap: levels 8 and 9 stay 0-0.7 % above zlib-6's size whatever the rows' filters (per-row
+// entropy, a running cost table, a bias toward the previous row's filter and trial deflates of
+// the rows all pick Paeth almost everywhere and gain at most 0.4 %). So the image data goes
+// through in parts, every other one at level 10, the rest at level 6: on painted art about
+// 0.98-0.99 times zlib-6's size, on procedural pictures 0.98-0.99 as well, each at well over
+// its speed. Parts of a few MiB keep the cost of restarting the window small.
+constexpr std::size_t small_part = std::size_t{1} << 20;
+
+// Which of the two compressors part `p` goes through: two parts in five, spread out, at level 10
+// (0), the rest at level 6 (1).
+std::size_t small_compressor(std::size_t p) {
+    static constexpr std::uint8_t pattern[] = {0, 1, 0, 1, 1};
+    return pattern[p % std::size(pattern)];
 }
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+
+void put32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = static_cast<std::uint8_t>(v >> 24);
+    out[1] = static_cast<std::uint8_t>(v >> 16);
+    out[2] = static_cast<std::uint8_t>(v >> 8);
+    out[3] = static_cast<std::uint8_t>(v);
+}
 
 void put32(Bytes& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -143,20 +169,57 @@ Buffer filtered_rows(const Image& image) {
     return rows;
 }
 
-// Compresses the rows, lets go of them and of the compressor, then puts the file together.
-Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
-    Buffer stream;
-    {
-        const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-            libdeflate_alloc_compressor(deflate_level(mode)));
-        if (!compressor) throw IoError("cannot encode PNG: out of memory");
-        stream = make_buffer(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+Compressor compressor_at(int level) {
+    Compressor compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) throw IoError("cannot encode PNG: out of memory");
+    return compressor;
+}
+
+// A zlib stream: the header (deflate, 32 KiB window, no dictionary), the data, the Adler-32 of the
+// rows. One libdeflate call for "fast"; for "small" the parts at their levels, joined.
+Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
+    if (mode == PngCompression::fast) {
+        const Compressor compressor = compressor_at(fast_level);
+        Buffer stream = make_buffer(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
         stream.size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size,
                                                stream.data.get(), stream.size);
         if (stream.size == 0) {
             throw IoError("cannot encode PNG: the compressed data outgrew its bound");
         }
+        return stream;
     }
+    const Compressor compressors[2] = {compressor_at(10), compressor_at(6)};
+    const std::size_t parts = std::max<std::size_t>(1, (rows.size + small_part - 1) / small_part);
+    std::size_t bound = 6;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t n = std::min(small_part, rows.size - std::min(rows.size, p * small_part));
+        bound += libdeflate_deflate_compress_bound(compressors[small_compressor(p)].get(), n) +
+                 deflate::reopen_growth;
+    }
+    Buffer stream = make_buffer(bound);
+    std::uint8_t* out = stream.data.get();
+    std::size_t size = 0;
+    out[size++] = 0x78;  // deflate with a 32 KiB window
+    out[size++] = 0xda;  // the most compressing kind, no dictionary; the header checks mod 31
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t at = std::min(rows.size, p * small_part);
+        const std::size_t n = std::min(small_part, rows.size - at);
+        const std::size_t room = bound - 4 - size;
+        const std::size_t written = libdeflate_deflate_compress(
+            compressors[small_compressor(p)].get(), rows.data.get() + at, n, out + size, room);
+        if (written == 0) throw IoError("cannot encode PNG: the compressed data outgrew its bound");
+        size += p + 1 < parts ? deflate::reopen(out + size, written, room) : written;
+    }
+    put32(out + size, libdeflate_adler32(1, rows.data.get(), rows.size));
+    stream.size = size + 4;
+    return stream;
+}
+
+// Compresses the rows, lets go of them, then puts the file together.
+Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
+    const Buffer stream = zlib_stream(rows, mode);
     rows = Buffer();
 
     file.reserve(file.size() + stream.size + (stream.size / idat_size + 2) * 12);
