@@ -162,9 +162,9 @@ struct PreviewFigures {
 
 PreviewFigures preview(const std::vector<fs::path>& dirs, int runs) {
     std::printf(
-        "\npreview of a painting in %dx%d (restore, fit, the picture's pixels) and a re-fit of\n"
-        "the kept painting into %dx%d, fastest of %d runs, CPU times in ms\n",
-        view_w, view_h, resized_w, resized_h, runs);
+        "\npreview of a painting in %dx%d (restore, fit, the picture's pixels), fastest of %d\n"
+        "runs, and a re-fit of the kept painting into %dx%d, fastest of %d, CPU times in ms\n",
+        view_w, view_h, runs, resized_w, resized_h, 3 * runs);
     std::printf("%-8s %9s | %8s %8s %6s | %8s %8s %6s\n", "painting", "canvas", "before", "now",
                 "ratio", "re-fit", "re-read", "ratio");
     PreviewFigures worst;
@@ -183,9 +183,11 @@ PreviewFigures preview(const std::vector<fs::path>& dirs, int runs) {
                 now = picture_pixels(ImageWork::pic_size_transform(kept, view_w, view_h).image);
             });
         if (before != now) throw std::runtime_error(dir.string() + ": the previews differ");
+        // A re-fit takes a few ms, where one busy moment of the machine weighs heavily: like the
+        // reading, it gets more runs, so that the fastest is one the machine left alone.
         std::vector<std::uint8_t> refitted;
         const auto [refit_ms, read_ms] = race(
-            runs,
+            3 * runs,
             [&] {
                 refitted =
                     picture_pixels(ImageWork::pic_size_transform(kept, resized_w, resized_h).image);
