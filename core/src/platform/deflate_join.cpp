@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,31 +20,34 @@ namespace {
     throw IoError(std::string("malformed deflate stream: ") + what);
 }
 
-// Bits least significant first, as deflate packs them.
+// Bits least significant first, as deflate packs them, through a 64-bit buffer that holds at
+// least 57 of them between calls (zeros past the end of the data).
 class BitReader {
   public:
-    BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { refill(); }
 
-    std::size_t position() const { return bit_; }
+    std::size_t position() const { return next_ * 8 - count_; }
 
-    // The next `count` (at most 25) bits without taking them; zeros past the end.
+    // The next `count` (at most 32) bits without taking them.
     std::uint32_t peek(unsigned count) const {
-        const std::size_t byte = bit_ >> 3;
-        std::uint32_t word = 0;
-        if (byte + 4 <= size_) {
-            word = std::uint32_t{data_[byte]} | std::uint32_t{data_[byte + 1]} << 8 |
-                   std::uint32_t{data_[byte + 2]} << 16 | std::uint32_t{data_[byte + 3]} << 24;
-        } else {
-            for (std::size_t k = 0; byte + k < size_; ++k) {
-                word |= std::uint32_t{data_[byte + k]} << (8 * k);
-            }
-        }
-        return (word >> (bit_ & 7)) & ((std::uint32_t{1} << count) - 1);
+        return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << count) - 1));
     }
 
     void skip(std::size_t count) {
-        if (count > size_ * 8 - bit_) malformed("it ends inside a block");
-        bit_ += count;
+        const std::size_t at = position();
+        if (count > size_ * 8 - at) malformed("it ends inside a block");
+        if (count <= count_) {
+            buffer_ >>= count;
+            count_ -= static_cast<unsigned>(count);
+        } else {
+            next_ = (at + count) / 8;
+            buffer_ = 0;
+            count_ = 0;
+            refill();
+            buffer_ >>= (at + count) % 8;
+            count_ -= static_cast<unsigned>((at + count) % 8);
+        }
+        refill();
     }
 
     std::uint32_t take(unsigned count) {
@@ -51,12 +56,33 @@ class BitReader {
         return value;
     }
 
-    void to_byte() { skip((8 - (bit_ & 7)) & 7); }
+    void to_byte() { skip((8 - (position() & 7)) & 7); }
 
   private:
+    // The bits above count_ are always the stream's own next bits (or zeros), so or-ing the same
+    // bytes over them again changes nothing.
+    void refill() {
+        if (next_ + 8 <= size_) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data_ + next_, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+            buffer_ |= word << count_;
+            next_ += (63 - count_) >> 3;
+            count_ |= 56;
+            return;
+        }
+        while (count_ <= 56) {
+            buffer_ |= std::uint64_t{next_ < size_ ? data_[next_] : std::uint8_t{0}} << count_;
+            ++next_;
+            count_ += 8;
+        }
+    }
+
     const std::uint8_t* data_;
     std::size_t size_;
-    std::size_t bit_ = 0;
+    std::size_t next_ = 0;  // the next byte to load, counting zeros loaded past the end
+    std::uint64_t buffer_ = 0;
+    unsigned count_ = 0;
 };
 
 constexpr unsigned max_code_bits = 15;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,11 +50,10 @@ constexpr int fast_level = 4;
 // its speed. Parts of a few MiB keep the cost of restarting the window small.
 constexpr std::size_t small_part = std::size_t{1} << 20;
 
-// Which of the two compressors part `p` goes through: two parts in five, spread out, at level 10
-// (0), the rest at level 6 (1).
+// Which of the two compressors part `p` goes through: every third part at level 10 (0), the
+// others at level 7 (1).
 std::size_t small_compressor(std::size_t p) {
-    static constexpr std::uint8_t pattern[] = {0, 1, 0, 1, 1};
-    return pattern[p % std::size(pattern)];
+    return p % 3 == 0 ? 0 : 1;
 }
 
 struct CompressorFree {
@@ -190,7 +188,7 @@ Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
         }
         return stream;
     }
-    const Compressor compressors[2] = {compressor_at(10), compressor_at(6)};
+    const Compressor compressors[2] = {compressor_at(10), compressor_at(7)};
     const std::size_t parts = std::max<std::size_t>(1, (rows.size + small_part - 1) / small_part);
     std::size_t bound = 6;
     for (std::size_t p = 0; p < parts; ++p) {
