@@ -34,20 +34,22 @@ using Bytes = std::vector<std::uint8_t>;
 // Big enough that chunk headers cost nothing, small enough for any reader's buffers.
 constexpr std::size_t idat_size = std::size_t{256} << 10;
 
-// "fast" is libdeflate's level 4: on restored paintings, procedural and painted alike, it writes
-// 3-4 % more bytes than zlib level 6 with adaptive filters at four to eight times its speed.
+// Measured against zlib level 6 with adaptive filters (single core, filtering included) on
+// restored paintings, procedural ones and ones composed from painted character art.
+//
+// "fast" is libdeflate's level 4: 1-4 % more bytes at five to nine times zlib-6's speed.
 constexpr int fast_level = 4;
 
 // "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
-// parsing, writes 3-4 % fewer bytes than zlib level 6 but on painted art takes longer (its
-// literal-heavy data is where the parsing works hardest: 0.7-0.85 times zlib-6's speed);
-// level 6 takes a fifth of zlib-6's time for 1-2 % more bytes. No row filter choice closes that
-// gap: levels 8 and 9 stay 0-0.7 % above zlib-6's size whatever the rows' filters (per-row
-// entropy, a running cost table, a bias toward the previous row's filter and trial deflates of
-// the rows all pick Paeth almost everywhere and gain at most 0.4 %). So the image data goes
-// through in parts, every other one at level 10, the rest at level 6: on painted art about
-// 0.98-0.99 times zlib-6's size, on procedural pictures 0.98-0.99 as well, each at well over
-// its speed. Parts of a few MiB keep the cost of restarting the window small.
+// parsing, writes 4-5 % fewer bytes than zlib-6 but on painted art, whose filtered rows are
+// mostly literals, it is slower than zlib-6 (0.7-0.85 times its speed); levels 8 and 9 are two
+// to three times faster but stay 0-0.7 % above zlib-6's size, and no row filter choice closes
+// that: per-row entropy, a running cost table, a bias toward the previous row's filter and trial
+// deflates of every filter all pick Paeth almost everywhere and gain at most 0.4 %. So the rows
+// go through in parts of 1 MiB, every third at level 10 and the others at level 7 (a quarter
+// of zlib-6's time for 0.5-1.5 % more bytes): on painted art 0.985-0.998 times zlib-6's size at
+// about 1.2-1.6 times its speed, on procedural paintings 0.99-1.00 at about 2.5 times. Every
+// part restarts the window, which costs about 0.3 % at this part size; smaller parts cost more.
 constexpr std::size_t small_part = std::size_t{1} << 20;
 
 // Which of the two compressors part `p` goes through: every third part at level 10 (0), the
