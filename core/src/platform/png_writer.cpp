@@ -46,16 +46,28 @@ constexpr int fast_level = 4;
 // to three times faster but stay 0-0.7 % above zlib-6's size, and no row filter choice closes
 // that: per-row entropy, a running cost table, a bias toward the previous row's filter and trial
 // deflates of every filter all pick Paeth almost everywhere and gain at most 0.4 %. So the rows
-// go through in parts of 1 MiB, every third at level 10 and the others at level 7 (a quarter
-// of zlib-6's time for 0.5-1.5 % more bytes): on painted art 0.985-0.998 times zlib-6's size at
-// about 1.2-1.6 times its speed, on procedural paintings 0.99-1.00 at about 2.5 times. Every
-// part restarts the window, which costs about 0.3 % at this part size; smaller parts cost more.
-constexpr std::size_t small_part = std::size_t{1} << 20;
+// go through in rounds of 3 MiB, the first third of each at level 10 and the rest at level 7
+// (a quarter of zlib-6's time for 0.5-1.5 % more bytes), a shorter last round split alike:
+// on painted art 0.985-0.998 times zlib-6's size at about 1.2-1.6 times its speed, on
+// procedural paintings 0.99-1.00 at about 2.5 times. Every part restarts the window, which
+// costs about 1.4 KB; rows of at most one third of a round go through level 10 alone.
+constexpr std::size_t small_round = std::size_t{3} << 20;
 
-// Which of the two compressors part `p` goes through: every third part at level 10 (0), the
-// others at level 7 (1).
-std::size_t small_compressor(std::size_t p) {
-    return p % 3 == 0 ? 0 : 1;
+struct Part {
+    std::size_t at, size;
+    bool near_optimal;
+};
+
+std::vector<Part> small_parts(std::size_t total) {
+    if (total <= small_round / 3) return {{0, total, true}};
+    std::vector<Part> parts;
+    for (std::size_t at = 0; at < total; at += small_round) {
+        const std::size_t n = std::min(small_round, total - at);
+        const std::size_t first = (n + 2) / 3;
+        parts.push_back({at, first, true});
+        parts.push_back({at + first, n - first, false});
+    }
+    return parts;
 }
 
 struct CompressorFree {
@@ -191,11 +203,11 @@ Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
         return stream;
     }
     const Compressor compressors[2] = {compressor_at(10), compressor_at(7)};
-    const std::size_t parts = std::max<std::size_t>(1, (rows.size + small_part - 1) / small_part);
+    const std::vector<Part> parts = small_parts(rows.size);
     std::size_t bound = 6;
-    for (std::size_t p = 0; p < parts; ++p) {
-        const std::size_t n = std::min(small_part, rows.size - std::min(rows.size, p * small_part));
-        bound += libdeflate_deflate_compress_bound(compressors[small_compressor(p)].get(), n) +
+    for (const Part& part : parts) {
+        bound += libdeflate_deflate_compress_bound(compressors[part.near_optimal ? 0 : 1].get(),
+                                                   part.size) +
                  deflate::reopen_growth;
     }
     Buffer stream = make_buffer(bound);
@@ -203,14 +215,14 @@ Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
     std::size_t size = 0;
     out[size++] = 0x78;  // deflate with a 32 KiB window
     out[size++] = 0xda;  // the most compressing kind, no dictionary; the header checks mod 31
-    for (std::size_t p = 0; p < parts; ++p) {
-        const std::size_t at = std::min(rows.size, p * small_part);
-        const std::size_t n = std::min(small_part, rows.size - at);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
         const std::size_t room = bound - 4 - size;
-        const std::size_t written = libdeflate_deflate_compress(
-            compressors[small_compressor(p)].get(), rows.data.get() + at, n, out + size, room);
+        const std::size_t written =
+            libdeflate_deflate_compress(compressors[part.near_optimal ? 0 : 1].get(),
+                                        rows.data.get() + part.at, part.size, out + size, room);
         if (written == 0) throw IoError("cannot encode PNG: the compressed data outgrew its bound");
-        size += p + 1 < parts ? deflate::reopen(out + size, written, room) : written;
+        size += p + 1 < parts.size() ? deflate::reopen(out + size, written, room) : written;
     }
     put32(out + size, libdeflate_adler32(1, rows.data.get(), rows.size));
     stream.size = size + 4;
