@@ -48,8 +48,9 @@ constexpr int fast_level = 4;
 // deflates of every filter all pick Paeth almost everywhere and gain at most 0.4 %. So the rows
 // go through in rounds of 3 MiB, the first third of each at level 10 and the rest at level 7
 // (a quarter of zlib-6's time for 0.5-1.5 % more bytes), a shorter last round split alike:
-// on painted art 0.985-0.998 times zlib-6's size at about 1.2-1.6 times its speed, on
-// procedural paintings 0.99-1.00 at about 2.5 times. Every part restarts the window, which
+// on painted art 0.987-0.999 times zlib-6's size at about 1.4-1.7 times its speed (a third
+// at level 10 is about the least that stays below zlib-6's size there), on procedural
+// paintings 0.99-1.00 at about 2.5 times. Every part restarts the window, which
 // costs about 1.4 KB; rows of at most one third of a round go through level 10 alone.
 constexpr std::size_t small_round = std::size_t{3} << 20;
 
