@@ -12,6 +12,7 @@
 #include "platform/deflate_join.h"
 #include "platform/errors.h"
 #include "platform/png_writer_filter.h"
+#include "platform/sample_memory.h"
 
 namespace kestrune {
 
@@ -153,14 +154,22 @@ void key_chunk(Bytes& out, const Image& image) {
     chunk(out, "tRNS", trns.data(), trns.size());
 }
 
-// A buffer left uninitialised, so that only the bytes written to it take up memory.
+// A buffer left uninitialised, so that only the bytes written to it take up memory. Large ones
+// are mapped on their own like image samples, so that they go back to the system when released
+// rather than staying with the allocator for the next painting.
+struct SampleFree {
+    std::size_t bytes = 0;  // as allocated; the buffer's size may shrink to what was written
+    void operator()(std::uint8_t* block) const noexcept { sample_memory::release(block, bytes); }
+};
+
 struct Buffer {
-    std::unique_ptr<std::uint8_t[]> data;
+    std::unique_ptr<std::uint8_t[], SampleFree> data;
     std::size_t size = 0;
 };
 
 Buffer make_buffer(std::size_t size) {
-    return {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
+    auto* block = static_cast<std::uint8_t*>(sample_memory::allocate(size));
+    return {std::unique_ptr<std::uint8_t[], SampleFree>(block, SampleFree{size}), size};
 }
 
 // Signature, IHDR and the chunks that must come before the image data.
