@@ -4,14 +4,19 @@
 // restores, their floor and a straightforward implementation's decode + zlib-6 encode, and the
 // peak memory against the restore benchmark's.
 //   generate DIR                 writes DIR/Texture2D and DIR/Mesh (kept while they match)
-//   run DIR CLI OUT FIGURES      exports DIR into OUT (removed afterwards) and prints the
-//                                comparison with FIGURES, written by the restore benchmark
+//   run DIR CLI OUT FIGURES [GUI ASSETS]
+//                                exports DIR into OUT (removed afterwards) and prints the
+//                                comparison with FIGURES, written by the restore benchmark; with
+//                                GUI (kestrune-gui-export-bench) and the shipped assets folder,
+//                                also the window's export of the same folder, under Xvfb unless
+//                                a display is set, against the command line's with the same jobs
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -222,7 +227,58 @@ SameSet same_set(const fs::path& dir, const std::vector<BatchPainting>& list,
     return {sum.restore / n, sum.floor / n, sum.reference / n};
 }
 
-int run(const fs::path& dir, const std::string& cli, const fs::path& out, const fs::path& figures) {
+struct GuiExport {
+    bool measured = false;
+    double each_ms = 0;
+    double gui_cpu_ms = 0;  // the GUI thread's CPU time over the whole export
+    unsigned jobs = 0;
+};
+
+// A program on the PATH, by its full path (the children are started without a PATH search).
+std::string on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (!dir.empty() && fs::exists(candidate)) return candidate.string();
+    }
+    throw std::runtime_error(name + " is not on the PATH");
+}
+
+// The window's export of the folder with the default jobs and "small", right after the command
+// line's with the same settings, so that both see the machine alike.
+GuiExport gui_export(const std::string& driver, const fs::path& assets, const fs::path& dir,
+                     const fs::path& out, std::size_t count) {
+    std::vector<std::string> args;
+    if (std::getenv("DISPLAY") == nullptr) {
+        args = {on_path("xvfb-run"), "-a", "-s", "-screen 0 1600x1200x24", "env", "GDK_BACKEND=x11",
+                "NO_AT_BRIDGE=1"};
+    }
+    fs::remove_all(out);
+    const fs::path log_out = out.parent_path() / "gui-stdout.txt";
+    const fs::path log_err = out.parent_path() / "gui-stderr.txt";
+    args.insert(args.end(),
+                {driver, files::to_utf8(fs::absolute(assets)), files::to_utf8(fs::absolute(dir)),
+                 files::to_utf8(fs::absolute(out)), "1"});
+    const ChildRun child = run_child(args, fs::absolute(dir), log_out, log_err);
+    GuiExport result;
+    std::size_t exported = 0;
+    std::istringstream line(files::read_file(log_out));
+    line >> exported >> result.each_ms >> result.gui_cpu_ms >> result.jobs;
+    if (child.status != 0 || exported != count || png_count(out) != count) {
+        std::fprintf(stderr, "the window's export failed (status %d):\n%s", child.status,
+                     files::read_file(log_err).c_str());
+        return {};
+    }
+    fs::remove_all(out);
+    fs::remove(log_out);
+    fs::remove(log_err);
+    result.measured = true;
+    return result;
+}
+
+int run(const fs::path& dir, const std::string& cli, const fs::path& out, const fs::path& figures,
+        const std::string& gui_driver, const fs::path& assets) {
     const auto list = batch_paintings();
     const EngineFigures engine = read_figures(figures);
     std::vector<Export> exports = {{"small", 1}, {"small", 0}, {"fast", 1}, {"fast", 0}};
@@ -231,6 +287,17 @@ int run(const fs::path& dir, const std::string& cli, const fs::path& out, const 
                     e.jobs ? std::to_string(e.jobs).c_str() : "(default)");
         std::fflush(stdout);
         if (!export_once(e, dir, cli, out, list.size())) return 1;
+    }
+    GuiExport gui;
+    Export cli_again{"small", 0};
+    if (!gui_driver.empty()) {
+        std::printf(
+            "exporting again with --compression small --jobs (default), then the same "
+            "through the window\n");
+        std::fflush(stdout);
+        if (!export_once(cli_again, dir, cli, out, list.size())) return 1;
+        gui = gui_export(gui_driver, assets, dir, out, list.size());
+        if (!gui.measured) return 1;
     }
     std::printf("timing the same paintings one at a time: restore, decode + encode\n");
     std::fflush(stdout);
@@ -270,11 +337,20 @@ int run(const fs::path& dir, const std::string& cli, const fs::path& out, const 
     verdict("1 job: peak / one restore's peak", small1.peak_mib / engine.peak, 1.20);
     verdict("default jobs: peak / (jobs x one restore's)", small.peak_mib / (cores * engine.peak),
             1.20);
+    if (gui.measured) {
+        std::printf(
+            "\nthe window's export of the same folder (small, %u jobs, the default): %.0f ms a "
+            "painting\nagainst the command line's %.0f ms just before it; the GUI thread's CPU "
+            "time over the export %.0f ms\n",
+            gui.jobs, gui.each_ms, cli_again.each_ms, gui.gui_cpu_ms);
+        verdict("window export / command line (same jobs)", gui.each_ms / cli_again.each_ms, 1.05);
+    }
     return 0;
 }
 
 int usage() {
-    std::fputs("usage: kestrune-batch-bench generate DIR | run DIR CLI OUT FIGURES\n", stderr);
+    std::fputs("usage: kestrune-batch-bench generate DIR | run DIR CLI OUT FIGURES [GUI ASSETS]\n",
+               stderr);
     return 2;
 }
 
@@ -287,9 +363,11 @@ int main(int argc, char** argv) {
             generate(files::from_utf8(args[1]));
             return 0;
         }
-        if (args.size() == 5 && args[0] == "run") {
+        if ((args.size() == 5 || args.size() == 7) && args[0] == "run") {
+            const bool gui = args.size() == 7;
             return run(files::from_utf8(args[1]), args[2], files::from_utf8(args[3]),
-                       files::from_utf8(args[4]));
+                       files::from_utf8(args[4]), gui ? args[5] : std::string(),
+                       gui ? files::from_utf8(args[6]) : fs::path());
         }
         return usage();
     } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 // The PNG writer benchmark: our writer's two modes against libspng at zlib level 6 on the
-// restored paintings of the restore benchmark, time (filtering included) and size.
-//   DIR RUNS   reads DIR/<painting>/expected.png, encodes each RUNS times with every encoder
-//              in turn, and prints the medians and the ratios against the goals
+// restored paintings of the restore benchmark, time (filtering included) and size, and the same
+// on the painted-art set when it is there.
+//   DIR RUNS [ART_DIR]   reads DIR/<painting>/expected.png (and ART_DIR/<painting>/expected.png),
+//                        encodes each RUNS times with every encoder in turn, and prints the
+//                        medians and the ratios against the goals of each set
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "art_paintings.h"
 #include "bench_paintings.h"
 #include "platform/png_codec.h"
 #include "platform/png_writer.h"
@@ -66,23 +69,27 @@ void verdict(const char* what, double worst, double goal, bool at_least) {
                 met ? "met" : "MISSED");
 }
 
-int run(const fs::path& root, int runs) {
+struct Goals {
+    double small_speed, small_size, fast_speed, fast_size;
+};
+
+void table(const char* title, const fs::path& root, const std::vector<std::string>& names, int runs,
+           const Goals& goals) {
     const std::vector<Encoder> encoders = {
         {"libspng zlib-6", [](const Image& i) { return bench::libspng_png(i); }},
         {"small", [](const Image& i) { return png::encode(i, PngCompression::small); }},
         {"fast", [](const Image& i) { return png::encode(i, PngCompression::fast); }},
     };
-    std::printf("\nPNG encoding of the restored paintings, medians of %d runs, times in ms\n",
-                runs);
+    std::printf("\nPNG encoding of %s, medians of %d runs, times in ms\n", title, runs);
     std::printf("%-8s %9s | %8s %8s %8s | %6s %6s | %6s %6s\n", "painting", "canvas", "zlib-6",
                 "small", "fast", "speed", "size", "speed", "size");
     double small_speed = 1e9, fast_speed = 1e9, small_size = 0, fast_size = 0;
-    for (const auto& painting : bench::bench_paintings()) {
-        const Image image = read_png(root / painting.name / "expected.png");
+    for (const std::string& name : names) {
+        const Image image = read_png(root / name / "expected.png");
         const std::vector<Result> r = measure(image, encoders, runs);
         const std::string canvas =
             std::to_string(image.width()) + "x" + std::to_string(image.height());
-        std::printf("%-8s %9s | %8.1f %8.1f %8.1f | %6.2f %6.3f | %6.2f %6.3f\n", painting.name,
+        std::printf("%-8s %9s | %8.1f %8.1f %8.1f | %6.2f %6.3f | %6.2f %6.3f\n", name.c_str(),
                     canvas.c_str(), r[0].ms, r[1].ms, r[2].ms, r[0].ms / r[1].ms,
                     r[1].bytes / r[0].bytes, r[0].ms / r[2].ms, r[2].bytes / r[0].bytes);
         small_speed = std::min(small_speed, r[0].ms / r[1].ms);
@@ -93,10 +100,21 @@ int run(const fs::path& root, int runs) {
     std::printf(
         "\nspeed = zlib-6 time / ours (throughput ratio, filtering included, one core);\n"
         "size = our bytes / zlib-6 bytes; first pair \"small\", second pair \"fast\"\n\n");
-    verdict("small: throughput / zlib-6", small_speed, 1.2, true);
-    verdict("small: size / zlib-6", small_size, 1.00, false);
-    verdict("fast: throughput / zlib-6", fast_speed, 4.0, true);
-    verdict("fast: size / zlib-6", fast_size, 1.07, false);
+    verdict("small: throughput / zlib-6", small_speed, goals.small_speed, true);
+    verdict("small: size / zlib-6", small_size, goals.small_size, false);
+    verdict("fast: throughput / zlib-6", fast_speed, goals.fast_speed, true);
+    verdict("fast: size / zlib-6", fast_size, goals.fast_size, false);
+}
+
+int run(const fs::path& root, int runs, const fs::path& art) {
+    std::vector<std::string> names;
+    for (const auto& painting : bench::bench_paintings()) names.emplace_back(painting.name);
+    table("the restored paintings", root, names, runs, {1.2, 1.00, 4.0, 1.07});
+    if (!art.empty()) {
+        names.clear();
+        for (const auto& painting : bench::art_paintings()) names.emplace_back(painting.name);
+        table("the painted-art set", art, names, runs, {1.3, 1.00, 4.0, 1.06});
+    }
     return 0;
 }
 
@@ -104,14 +122,14 @@ int run(const fs::path& root, int runs) {
 
 int main(int argc, char** argv) {
     int runs = 0;
-    if (argc == 3)
+    if (argc == 3 || argc == 4)
         std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), runs);
     if (runs < 1) {
-        std::fputs("usage: kestrune-encode-bench DIR RUNS\n", stderr);
+        std::fputs("usage: kestrune-encode-bench DIR RUNS [ART_DIR]\n", stderr);
         return 2;
     }
     try {
-        return run(fs::path(argv[1]), runs);
+        return run(fs::path(argv[1]), runs, argc == 4 ? fs::path(argv[3]) : fs::path());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrune-encode-bench: %s\n", e.what());
         return 1;

@@ -189,7 +189,12 @@ Painting make_painting(const PaintingOptions& o) {
         throw std::invalid_argument("a painting needs a size and at least one piece");
     }
     Rng rng(o.seed);
-    Image picture = make_picture(o.width, o.height, o.seed);
+    if (o.picture && (o.picture->width() != o.width || o.picture->height() != o.height ||
+                      o.picture->format() != PixelFormat::RGBA)) {
+        throw std::invalid_argument(
+            "the given picture is not an RGBA image of the painting's size");
+    }
+    Image picture = o.picture ? *o.picture : make_picture(o.width, o.height, o.seed);
 
     std::vector<Rect> rects = guillotine(o.width, o.height, o.pieces, rng);
     // Like the exporter, leave out what holds nothing visible (but never everything).

@@ -40,6 +40,8 @@ struct PaintingOptions {
     PixelFormat format = PixelFormat::RGBA;
     LineEnd line_end = LineEnd::LF;
     bool noise = true;  // unused texture area: noise, so that a wrong crop shows; else clear
+    // The RGBA picture to cut up, width x height; none makes the procedural one.
+    const Image* picture = nullptr;
 };
 
 // Gradients, discs, holes and a soft transparent border, with a little grain; the same for the

@@ -396,6 +396,9 @@ TEST(PngRead, OwnReaderAndLibspngAgreeOnEveryFormat) {
     const int filters[] = {SPNG_FILTER_CHOICE_NONE,  SPNG_FILTER_CHOICE_SUB,
                            SPNG_FILTER_CHOICE_UP,    SPNG_FILTER_CHOICE_AVG,
                            SPNG_FILTER_CHOICE_PAETH, SPNG_FILTER_CHOICE_ALL};
+    // A file read from disk has its image data joined where it lies rather than in a copy.
+    kestrune::testing::TempDir temp;
+    const fs::path file = temp.path() / "texture.png";
     for (const auto& c : cases) {
         for (const int filter : filters) {
             RawPng raw = c.png;
@@ -407,6 +410,10 @@ TEST(PngRead, OwnReaderAndLibspngAgreeOnEveryFormat) {
                                                   << chunks_of(png).size() << " chunks");
                 EXPECT_EQ(decode_png(png, c.name, PngReader::libspng), c.expected);
                 EXPECT_EQ(decode_png(png, c.name), c.expected);
+                std::ofstream(file, std::ios::binary | std::ios::trunc)
+                    .write(reinterpret_cast<const char*>(png.data()),
+                           static_cast<std::streamsize>(png.size()));
+                EXPECT_EQ(read_png(file), c.expected);
                 if (c.own_takes) {
                     EXPECT_EQ(decode_png(png, c.name, PngReader::own), c.expected);
                 } else {

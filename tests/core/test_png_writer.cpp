@@ -142,6 +142,17 @@ TEST(PngWriter, LongDataSpansSeveralIdatChunks) {
     EXPECT_EQ(spng_rgba(file), rgba_of(image));
 }
 
+// "small" compresses rows beyond 1 MiB in parts at two levels, joined into one stream.
+TEST(PngWriter, ManyPartsReadBackAsOneStream) {
+    for (const bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "smooth" : "noise");
+        const Image image = picture(1031, 1033, PixelFormat::RGBA, smooth, 11);  // over 4 MiB
+        const Bytes file = png::encode(image, PngCompression::small);
+        EXPECT_EQ(decode_png(file, "parts"), image);
+        EXPECT_EQ(spng_rgba(file), rgba_of(image));
+    }
+}
+
 TEST(PngWriter, ImagesPngCannotHoldAreRefused) {
     EXPECT_THROW(png::encode(Image(0, 3, PixelFormat::RGBA), PngCompression::small), ValueError);
     EXPECT_THROW(png::encode(Image(3, 0, PixelFormat::Gray), PngCompression::fast), ValueError);

@@ -1,5 +1,6 @@
 // Previews reaching real controls: a restored painting, a texture that cannot be shown, the
-// newest of several requests winning, and controls that close while a preview is prepared.
+// newest of several requests winning, a re-fit from the kept painting, the sign of work over the
+// picture while a preview is prepared, and controls that close while a preview is prepared.
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -208,6 +209,69 @@ TEST_F(PreviewTest, PaintingRequestsShareOneRestoreAndAnotherItemDropsThem) {
     ASSERT_TRUE(answered);
     EXPECT_EQ(got[1], nullptr);
     EXPECT_TRUE(text().starts_with("丁:无法预览（")) << text();
+}
+
+TEST_F(PreviewTest, ARefitUsesTheKeptPaintingUntilTheFilesAreChosenAnew) {
+    // After the first preview the texture is spoilt: reading it again would fail, so a picture at
+    // the new size proves that the re-fit did not read the files.
+    auto first = item("甲", 60, 90, red, true);
+    QuickRestore(first, wxSize(40, 30), *target_).start();
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    EXPECT_TRUE(target_->keeps_painting());
+    files::write_atomic(files::from_utf8(first->tex_path()), std::string("spoilt"));
+    ::testing::internal::CaptureStderr();
+
+    QuickRestore(first, wxSize(80, 60), *target_).start();
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    EXPECT_EQ(text(), "可还原立绘预览：甲；尺寸：(60, 90)");
+    EXPECT_EQ(shown_size(), wxSize(80, 60));
+    EXPECT_EQ(shown().GetRed(40, 30), red.r);
+
+    // "选择对应文件" previews with run(), which reads the files again.
+    QuickRestore(first, wxSize(80, 60), *target_).run();
+    EXPECT_TRUE(text().starts_with("甲:无法预览（")) << text();
+    EXPECT_FALSE(target_->keeps_painting());
+
+    // Another item's preview lets go of the painting kept for the first.
+    auto second = item("乙", 10, 10, blue, true);
+    QuickRestore(second, wxSize(40, 30), *target_).start();
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    EXPECT_TRUE(target_->keeps_painting());
+    files::write_atomic(files::from_utf8(second->tex_path()), std::string("spoilt"));
+    QuickRestore(first, wxSize(40, 30), *target_).start();
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    QuickRestore(second, wxSize(40, 30), *target_).start();
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(text().starts_with("乙:无法预览（")) << text();
+}
+
+TEST_F(PreviewTest, TheSignOfWorkShowsWhileAPreviewIsPrepared) {
+    wxWindow* area = bitmap_->GetParent();
+    const auto sign = [&] {
+        return dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("m_staticText_busy", area));
+    };
+    // The busy cursor is the only one the area is ever given.
+    const auto waiting_cursor = [&] { return area->GetCursor().IsOk(); };
+    QuickRestore(item("慢", 2500, 2500, red, true), wxSize(200, 150), *target_).start();
+    ASSERT_NE(sign(), nullptr);
+    EXPECT_TRUE(sign()->IsShown());
+    EXPECT_EQ(sign()->GetLabel().utf8_string(), "预览中…");
+    EXPECT_TRUE(waiting_cursor());
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    EXPECT_EQ(text(), "可还原立绘预览：慢；尺寸：(2500, 2500)");
+    EXPECT_FALSE(sign()->IsShown());
+    EXPECT_FALSE(waiting_cursor());
+
+    // A preview shown at once supersedes the one being prepared, and the sign goes with it.
+    QuickRestore(item("慢", 2500, 2500, blue, true), wxSize(200, 150), *target_).start();
+    EXPECT_TRUE(sign()->IsShown());
+    QuickRestore(item("快", 10, 10, blue, false), wxSize(120, 90), *target_).run();
+    EXPECT_FALSE(sign()->IsShown());
+    EXPECT_FALSE(waiting_cursor());
+    ASSERT_TRUE(pump_until([&] { return !target_->busy(); }));
+    EXPECT_FALSE(sign()->IsShown());
+    EXPECT_EQ(text(), "原始文件预览：快；尺寸：(10, 10)");
 }
 
 TEST_F(PreviewTest, ControlsClosedMeanwhileDropTheResultWithANote) {

@@ -75,6 +75,7 @@ void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {
 
 void MainFrame::set_able_target(const std::shared_ptr<PerInfo>& item) {
     item->transform_able();
+    preview_->drop_painting();  // made as the item was ready or not before
     rebuild_item_children(item);
     set_status(item->cn_name + "已转换,现在为" + bool_text(item->must_able()));
 }

@@ -14,6 +14,7 @@
 
 #include "frame_classes/bitmap_util.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/preview_busy_sign.h"
 #include "platform/guard.h"
 #include "platform/text.h"
 #include "thread_classes/quick_view.h"
@@ -34,6 +35,10 @@ struct PreviewTarget::Shared {
         std::vector<PaintingHandler> handlers;
     };
     std::optional<PaintingWait> painting_wait;
+    // Shown while the newest request is being prepared.
+    std::optional<PreviewBusySign> busy_sign;
+    // The last full-size painting shown, for re-fits; the worker fills it.
+    std::shared_ptr<KeptPainting> kept;
 };
 
 namespace {
@@ -53,6 +58,7 @@ void show(wxStaticBitmap& bitmap, wxStaticText& text, const PreviewResult& resul
 
 void apply(PreviewTarget::Shared& shared, std::uint64_t ticket, const PreviewResult& result) {
     if (shared.queue && !shared.queue->is_current(ticket)) return;
+    if (shared.busy_sign) shared.busy_sign->hide();  // the newest request's result is here
     if (!shared.queue || !shared.bitmap || !shared.text) {
         std::cout << "Kestrune: preview not shown, its picture area is gone: " << result.text
                   << std::endl;
@@ -72,6 +78,8 @@ PreviewTarget::PreviewTarget(wxStaticBitmap* bitmap, wxStaticText* text)
     : shared_(std::make_shared<Shared>()) {
     shared_->bitmap = bitmap;
     shared_->text = text;
+    shared_->busy_sign.emplace(bitmap);
+    shared_->kept = std::make_shared<KeptPainting>(preview_painting);
     // Runs on the worker: it only posts; the result is applied on the GUI thread.
     auto deliver = [shared = shared_](std::uint64_t ticket, PreviewResult result) {
         if (!wxTheApp) return;
@@ -82,7 +90,10 @@ PreviewTarget::PreviewTarget(wxStaticBitmap* bitmap, wxStaticText* text)
             --shared->in_flight;
         });
     };
-    queue_ = std::make_unique<PreviewQueue>(std::move(deliver));
+    auto compute = [kept = shared_->kept](const PreviewRequest& r) {
+        return make_preview(r.item, r.width, r.height, r.keep_painting, *kept);
+    };
+    queue_ = std::make_unique<PreviewQueue>(std::move(deliver), std::move(compute));
     shared_->queue = queue_.get();
 }
 
@@ -93,13 +104,30 @@ PreviewTarget::~PreviewTarget() {
 
 void PreviewTarget::start(std::shared_ptr<const PerInfo> item, wxSize size) {
     if (!item) return;
+    shared_->kept->drop_unless(item);  // another item: its painting is not wanted any more
+    shared_->busy_sign->show();
     queue_->submit({std::move(item), size.GetWidth(), size.GetHeight()});
 }
 
 void PreviewTarget::run(std::shared_ptr<const PerInfo> item, wxSize size) {
     if (!item) return;
     const std::uint64_t ticket = queue_->supersede();
-    apply(*shared_, ticket, make_preview(*item, size.GetWidth(), size.GetHeight()));
+    // Run after the user chose the item's files anew: the painting is made from them again.
+    shared_->kept->drop();
+    apply(*shared_, ticket,
+          make_preview(item, size.GetWidth(), size.GetHeight(), false, *shared_->kept));
+}
+
+void PreviewTarget::drop_painting() {
+    shared_->kept->drop();
+}
+
+bool PreviewTarget::keeps_painting() const {
+    return shared_->kept->holds();
+}
+
+bool PreviewTarget::busy_sign_shown() const {
+    return shared_->busy_sign->shown();
 }
 
 bool PreviewTarget::busy() const {
@@ -116,6 +144,8 @@ void PreviewTarget::request_painting(std::shared_ptr<const PerInfo> item, wxSize
         wait->handlers.push_back(std::move(done));
         return;
     }
+    shared_->kept->drop_unless(item);
+    shared_->busy_sign->show();
     const std::uint64_t ticket =
         queue_->submit({item, size.GetWidth(), size.GetHeight(), /*keep_painting=*/true});
     wait = Shared::PaintingWait{std::move(item), ticket, {std::move(done)}};

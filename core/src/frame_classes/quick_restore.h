@@ -31,6 +31,14 @@ class PreviewTarget {
     // A request is waiting or being prepared, or a result is on its way to the controls.
     bool busy() const;
 
+    // The full-size painting of the item shown is kept (up to KeptPainting's limit), so that a
+    // re-fit after a resize only fits it. It goes when another item is previewed, when run()
+    // previews after the item's files were chosen anew, and here.
+    void drop_painting();
+    bool keeps_painting() const;
+    // The sign over the picture area that a preview is being prepared.
+    bool busy_sign_shown() const;
+
     // Gets the full-size painting (nullptr when it cannot be made) and the preview's text.
     using PaintingHandler =
         std::function<void(std::shared_ptr<const Image> painting, const std::string& text)>;

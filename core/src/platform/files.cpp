@@ -65,6 +65,10 @@ std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(errno);
     std::string data;
+    // Sized once where the size is known, rather than grown by doubling (two blocks alive then).
+    std::error_code size_error;
+    const std::uintmax_t size = fs::file_size(path, size_error);
+    if (!size_error && size < data.max_size()) data.reserve(static_cast<std::size_t>(size));
     char buffer[64 * 1024];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         data.append(buffer, static_cast<std::size_t>(in.gcount()));

@@ -29,8 +29,10 @@ using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
 
 class Decoder {
   public:
-    Decoder(std::span<const std::uint8_t> bytes, std::string_view what, PngReader reader)
-        : bytes_(bytes), what_(what), ctx_(spng_ctx_new(0)) {
+    // `writable`, when given, is `bytes` again, which our path may then change as it reads.
+    Decoder(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> writable,
+            std::string_view what, PngReader reader)
+        : bytes_(bytes), writable_(writable), what_(what), ctx_(spng_ctx_new(0)) {
         if (bytes.empty()) fail("the file is empty");
         if (!ctx_) fail("out of memory");
         check(spng_set_image_limits(ctx_.get(), max_image_side, max_image_side));
@@ -98,11 +100,14 @@ class Decoder {
         }
     }
 
-    // The samples through our own path; PLTE and tRNS were read by libspng alike for both.
+    // The samples through our own path; PLTE and tRNS were read by libspng alike for both, and
+    // libspng is asked nothing once this has begun.
     Image own_rows(PixelFormat format) {
-        return Image::from_samples(
-            width(), height(), format,
-            png::read_rows(bytes_, ihdr_.width, ihdr_.height, channels(), what_));
+        Image::Samples samples =
+            writable_.empty()
+                ? png::read_rows(bytes_, ihdr_.width, ihdr_.height, channels(), what_)
+                : png::read_rows_in_place(writable_, ihdr_.width, ihdr_.height, channels(), what_);
+        return Image::from_samples(width(), height(), format, std::move(samples));
     }
 
     void decode_into(std::span<std::uint8_t> out, int fmt, int flags = 0) {
@@ -224,6 +229,7 @@ class Decoder {
     }
 
     std::span<const std::uint8_t> bytes_;
+    std::span<std::uint8_t> writable_;
     std::string_view what_;
     Ctx ctx_;
     spng_ihdr ihdr_{};
@@ -234,14 +240,17 @@ class Decoder {
 }  // namespace
 
 Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what, PngReader reader) {
-    Decoder decoder(bytes, what, reader);
+    Decoder decoder(bytes, {}, what, reader);
     return decoder.decode();
 }
 
 Image read_png(const std::filesystem::path& path) {
-    const std::string content = files::read_file(path);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(content.data());
-    return decode_png({data, content.size()}, files::to_utf8(path));
+    // The file's bytes are ours: the image data is joined where it lies, not in a copy.
+    std::string content = files::read_file(path);
+    auto* data = reinterpret_cast<std::uint8_t*>(content.data());
+    const std::string name = files::to_utf8(path);
+    Decoder decoder({data, content.size()}, {data, content.size()}, name, PngReader::automatic);
+    return decoder.decode();
 }
 
 std::optional<PngHeader> read_png_header(const std::filesystem::path& path) {

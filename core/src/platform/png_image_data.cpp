@@ -99,20 +99,12 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
     return data;
 }
 
-Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
-                         std::uint32_t height, int channels, std::string_view what) {
-    const ImageData data = image_data_chunks(png, what);
-    const auto& chunks = data.chunks;
-    std::vector<Byte> joined;
-    std::span<const Byte> stream = chunks.front();
-    if (chunks.size() > 1) {
-        std::size_t total = 0;
-        for (const auto& c : chunks) total += c.size();
-        joined.reserve(total);
-        for (const auto& c : chunks) joined.insert(joined.end(), c.begin(), c.end());
-        stream = joined;
-    }
+namespace {
 
+// Inflates the joined image data straight into the buffer that becomes the samples, and undoes
+// the filters there: one image-sized block, nothing else of that size.
+Image::Samples inflate_rows(std::span<const Byte> stream, bool cut_short, std::uint32_t width,
+                            std::uint32_t height, int channels, std::string_view what) {
     const std::size_t stride = std::size_t{width} * static_cast<std::size_t>(channels);
     // Left uninitialised: the inflate writes every byte or the read fails.
     Image::Samples rows((stride + 1) * height);
@@ -124,7 +116,6 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
         libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(), rows.data(),
                                       rows.size(), &used, &produced);
     const std::size_t stream_size = stream.size();
-    joined = std::vector<Byte>();  // not needed beside the rows
 
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
         refuse(StricterCheck::Kind::stream, what, "the image data holds more than the picture");
@@ -133,8 +124,8 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
     // passes there; here the whole stream must be sound, its Adler-32 included.
     if (result != LIBDEFLATE_SUCCESS) {
         refuse(StricterCheck::Kind::stream, what,
-               data.cut_short ? "the file ends inside the image data"
-                              : "the compressed image data is damaged or does not end");
+               cut_short ? "the file ends inside the image data"
+                         : "the compressed image data is damaged or does not end");
     }
     if (produced < rows.size()) {
         fail(what, "the image data is cut short: " + std::to_string(produced) + " of " +
@@ -151,6 +142,39 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
     }
     rows.resize(stride * height);
     return rows;
+}
+
+}  // namespace
+
+Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
+                         std::uint32_t height, int channels, std::string_view what) {
+    const ImageData data = image_data_chunks(png, what);
+    const auto& chunks = data.chunks;
+    if (chunks.size() == 1) {
+        return inflate_rows(chunks.front(), data.cut_short, width, height, channels, what);
+    }
+    // Image data of several chunks is joined into a block of its own; read_rows_in_place spares
+    // it where the bytes may be changed.
+    std::vector<Byte> joined;
+    std::size_t total = 0;
+    for (const auto& c : chunks) total += c.size();
+    joined.reserve(total);
+    for (const auto& c : chunks) joined.insert(joined.end(), c.begin(), c.end());
+    return inflate_rows(joined, data.cut_short, width, height, channels, what);
+}
+
+Image::Samples read_rows_in_place(std::span<std::uint8_t> png, std::uint32_t width,
+                                  std::uint32_t height, int channels, std::string_view what) {
+    const ImageData data = image_data_chunks(png, what);
+    // The payloads move down over the lengths, types and CRCs between them, each to a place
+    // before its own, so that they follow one another from where the first one begins.
+    Byte* const begin = png.data() + (data.chunks.front().data() - png.data());
+    std::size_t total = 0;
+    for (const auto& c : data.chunks) {
+        if (begin + total != c.data()) std::memmove(begin + total, c.data(), c.size());
+        total += c.size();
+    }
+    return inflate_rows({begin, total}, data.cut_short, width, height, channels, what);
 }
 
 }  // namespace kestrune::png

@@ -4,12 +4,15 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/deflate_join.h"
 #include "platform/errors.h"
 #include "platform/png_writer_filter.h"
+#include "platform/sample_memory.h"
 
 namespace kestrune {
 
@@ -32,16 +35,53 @@ using Bytes = std::vector<std::uint8_t>;
 // Big enough that chunk headers cost nothing, small enough for any reader's buffers.
 constexpr std::size_t idat_size = std::size_t{256} << 10;
 
-// Measured on restored paintings against zlib level 6 with adaptive filters: level 10, the first
-// with libdeflate's near-optimal parsing, writes 3-4 % fewer bytes in well under its time; level
-// 4 writes 2-3 % more bytes about eight times as fast. Levels 6 to 9 stay above zlib's size.
-int deflate_level(PngCompression mode) {
-    return mode == PngCompression::fast ? 4 : 10;
+// Measured against zlib level 6 with adaptive filters (single core, filtering included) on
+// restored paintings, procedural ones and ones composed from painted character art.
+//
+// "fast" is libdeflate's level 4: 1-4 % more bytes at five to nine times zlib-6's speed.
+constexpr int fast_level = 4;
+
+// "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
+// parsing, writes 4-5 % fewer bytes than zlib-6 but on painted art, whose filtered rows are
+// mostly literals, it is slower than zlib-6 (0.7-0.85 times its speed); levels 8 and 9 are two
+// to three times faster but stay 0-0.7 % above zlib-6's size, and no row filter choice closes
+// that: per-row entropy, a running cost table, a bias toward the previous row's filter and trial
+// deflates of every filter all pick Paeth almost everywhere and gain at most 0.4 %. So the rows
+// go through in rounds of 3 MiB, the first third of each at level 10 and the rest at level 7
+// (a quarter of zlib-6's time for 0.5-1.5 % more bytes), a shorter last round split alike:
+// on painted art 0.987-0.999 times zlib-6's size at about 1.4-1.7 times its speed (a third
+// at level 10 is about the least that stays below zlib-6's size there), on procedural
+// paintings 0.99-1.00 at about 2.5 times. Every part restarts the window, which
+// costs about 1.4 KB; rows of at most one third of a round go through level 10 alone.
+constexpr std::size_t small_round = std::size_t{3} << 20;
+
+struct Part {
+    std::size_t at, size;
+    bool near_optimal;
+};
+
+std::vector<Part> small_parts(std::size_t total) {
+    if (total <= small_round / 3) return {{0, total, true}};
+    std::vector<Part> parts;
+    for (std::size_t at = 0; at < total; at += small_round) {
+        const std::size_t n = std::min(small_round, total - at);
+        const std::size_t first = (n + 2) / 3;
+        parts.push_back({at, first, true});
+        parts.push_back({at + first, n - first, false});
+    }
+    return parts;
 }
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+
+void put32(std::uint8_t* out, std::uint32_t v) {
+    out[0] = static_cast<std::uint8_t>(v >> 24);
+    out[1] = static_cast<std::uint8_t>(v >> 16);
+    out[2] = static_cast<std::uint8_t>(v >> 8);
+    out[3] = static_cast<std::uint8_t>(v);
+}
 
 void put32(Bytes& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v >> 24));
@@ -114,14 +154,22 @@ void key_chunk(Bytes& out, const Image& image) {
     chunk(out, "tRNS", trns.data(), trns.size());
 }
 
-// A buffer left uninitialised, so that only the bytes written to it take up memory.
+// A buffer left uninitialised, so that only the bytes written to it take up memory. Large ones
+// are mapped on their own like image samples, so that they go back to the system when released
+// rather than staying with the allocator for the next painting.
+struct SampleFree {
+    std::size_t bytes = 0;  // as allocated; the buffer's size may shrink to what was written
+    void operator()(std::uint8_t* block) const noexcept { sample_memory::release(block, bytes); }
+};
+
 struct Buffer {
-    std::unique_ptr<std::uint8_t[]> data;
+    std::unique_ptr<std::uint8_t[], SampleFree> data;
     std::size_t size = 0;
 };
 
 Buffer make_buffer(std::size_t size) {
-    return {std::make_unique_for_overwrite<std::uint8_t[]>(size), size};
+    auto* block = static_cast<std::uint8_t*>(sample_memory::allocate(size));
+    return {std::unique_ptr<std::uint8_t[], SampleFree>(block, SampleFree{size}), size};
 }
 
 // Signature, IHDR and the chunks that must come before the image data.
@@ -143,20 +191,57 @@ Buffer filtered_rows(const Image& image) {
     return rows;
 }
 
-// Compresses the rows, lets go of them and of the compressor, then puts the file together.
-Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
-    Buffer stream;
-    {
-        const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-            libdeflate_alloc_compressor(deflate_level(mode)));
-        if (!compressor) throw IoError("cannot encode PNG: out of memory");
-        stream = make_buffer(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+Compressor compressor_at(int level) {
+    Compressor compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) throw IoError("cannot encode PNG: out of memory");
+    return compressor;
+}
+
+// A zlib stream: the header (deflate, 32 KiB window, no dictionary), the data, the Adler-32 of the
+// rows. One libdeflate call for "fast"; for "small" the parts at their levels, joined.
+Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
+    if (mode == PngCompression::fast) {
+        const Compressor compressor = compressor_at(fast_level);
+        Buffer stream = make_buffer(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
         stream.size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size,
                                                stream.data.get(), stream.size);
         if (stream.size == 0) {
             throw IoError("cannot encode PNG: the compressed data outgrew its bound");
         }
+        return stream;
     }
+    const Compressor compressors[2] = {compressor_at(10), compressor_at(7)};
+    const std::vector<Part> parts = small_parts(rows.size);
+    std::size_t bound = 6;
+    for (const Part& part : parts) {
+        bound += libdeflate_deflate_compress_bound(compressors[part.near_optimal ? 0 : 1].get(),
+                                                   part.size) +
+                 deflate::reopen_growth;
+    }
+    Buffer stream = make_buffer(bound);
+    std::uint8_t* out = stream.data.get();
+    std::size_t size = 0;
+    out[size++] = 0x78;  // deflate with a 32 KiB window
+    out[size++] = 0xda;  // the most compressing kind, no dictionary; the header checks mod 31
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
+        const std::size_t room = bound - 4 - size;
+        const std::size_t written =
+            libdeflate_deflate_compress(compressors[part.near_optimal ? 0 : 1].get(),
+                                        rows.data.get() + part.at, part.size, out + size, room);
+        if (written == 0) throw IoError("cannot encode PNG: the compressed data outgrew its bound");
+        size += p + 1 < parts.size() ? deflate::reopen(out + size, written, room) : written;
+    }
+    put32(out + size, libdeflate_adler32(1, rows.data.get(), rows.size));
+    stream.size = size + 4;
+    return stream;
+}
+
+// Compresses the rows, lets go of them, then puts the file together.
+Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
+    const Buffer stream = zlib_stream(rows, mode);
     rows = Buffer();
 
     file.reserve(file.size() + stream.size + (stream.size / idat_size + 2) * 12);

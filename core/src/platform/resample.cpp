@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -110,47 +113,67 @@ const std::array<Pixel, 256>& alpha_scales() {
     return scales;
 }
 
-// The four bytes of an RGBA pixel as floats. Written out for SSE2, which every x86-64 has:
-// the compiler's own lowering of the portable form goes through memory.
-Pixel to_floats(const std::uint8_t* p) {
-#if defined(__SSE2__)
-    std::int32_t word;
-    std::memcpy(&word, p, sizeof word);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128(word);
-    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-    return Pixel(_mm_cvtepi32_ps(words));
-#else
-    return Pixel{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
-                 static_cast<float>(p[3])};
-#endif
+// The row is taken in blocks of four pixels; `seen[b]` counts the blocks before block b that hold
+// a pixel that is not fully transparent, so that the horizontal pass can tell a stretch with
+// nothing but such pixels at a glance.
+constexpr int block_pixels = 4;
+
+int blocks_of(int width) {
+    return (width + block_pixels - 1) / block_pixels;
 }
 
-// The pixels of a row that are not fully transparent lie within [first, last]; none when
-// first > last.
-struct Span {
-    int first = 0;
-    int last = -1;
-};
-
-// Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept (times one).
-// The fully transparent pixels at either end become zeros without arithmetic.
-Span premultiply(const std::uint8_t* src, int width, float* dst) {
-    Span span{0, width - 1};
-    while (span.first < width && src[4 * span.first + 3] == 0) ++span.first;
-    while (span.last >= span.first && src[4 * span.last + 3] == 0) --span.last;
-    if (span.first > span.last) return span;
-    std::fill(dst, dst + 4 * span.first, 0.0f);
-    std::fill(dst + 4 * (span.last + 1), dst + 4 * width, 0.0f);
+// Premultiplies one RGBA row into floats: colour scaled by alpha / 255, alpha kept (times one);
+// a fully transparent pixel becomes four zeros. Pixel x goes to dst + step * x (step 4: a row of
+// its own; 8: one of two rows interleaved pixel by pixel). Fills `seen` (blocks_of(width) + 1
+// counts) and gives its last count.
+int premultiply(const std::uint8_t* src, int width, float* dst, int* seen, int step = 4) {
     const std::array<Pixel, 256>& scale = alpha_scales();
-    for (int x = span.first; x <= span.last; ++x) {
-        store(dst + 4 * x, to_floats(src + 4 * x) * scale[src[4 * x + 3]]);
+    seen[0] = 0;
+    int x = 0, b = 0;
+#if defined(__SSE2__)
+    // Whole blocks written out for SSE2 (every x86-64 has it): the compiler's own lowering of the
+    // portable form below goes through memory.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + block_pixels <= width; x += block_pixels, ++b) {
+        const std::uint8_t* p = src + 4 * x;
+        float* out = dst + step * x;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const bool clear =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, alpha_bytes), zero)) == 0xFFFF;
+        seen[b + 1] = seen[b] + !clear;
+        if (clear) {  // what the arithmetic would give, without it
+            for (int k = 0; k < block_pixels; ++k) store(out + step * k, Pixel{});
+            continue;
+        }
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        store(out, Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero))) * scale[p[3]]);
+        store(out + step, Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero))) * scale[p[7]]);
+        store(out + 2 * step,
+              Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero))) * scale[p[11]]);
+        store(out + 3 * step,
+              Pixel(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero))) * scale[p[15]]);
     }
-    return span;
+#endif
+    for (; x < width; x += block_pixels, ++b) {
+        const int n = std::min(block_pixels, width - x);
+        bool clear = true;
+        for (int k = 0; k < n; ++k) {
+            const std::uint8_t* p = src + 4 * (x + k);
+            const Pixel floats = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                  static_cast<float>(p[2]), static_cast<float>(p[3])};
+            store(dst + step * (x + k), floats * scale[p[3]]);
+            clear = clear && p[3] == 0;
+        }
+        seen[b + 1] = seen[b] + !clear;
+    }
+    return seen[b];
 }
 
-std::uint8_t to_byte(double v) {
-    return static_cast<std::uint8_t>(std::clamp(round_half_even(v), 0.0, 255.0));
+// Clamping before rounding gives the same byte as after it, and is cheaper there.
+inline std::uint8_t to_byte(double v) {
+    return static_cast<std::uint8_t>(round_half_even(std::clamp(v, 0.0, 255.0)));
 }
 
 // Back to straight alpha. Dividing by the unrounded alpha keeps a colour that all contributors
@@ -222,13 +245,13 @@ Groups group_kernel(const Kernel& kernel, int src_size) {
 
 // One row through the horizontal kernel; `line` holds the row's premultiplied pixels and zeros
 // for `groups.reach` pixels after them.
-void horizontal(const Kernel& kx, const Groups& groups, const float* line, Span span, int new_w,
-                float* out) {
+void horizontal(const Kernel& kx, const Groups& groups, const float* line, const int* seen,
+                int new_w, float* out) {
     constexpr int n = side_by_side;
     for (const Groups::Group& group : groups.groups) {
         // A fully transparent pixel adds only zeros: outputs whose taps all fall on such pixels
         // are zero without summing.
-        if (group.lowest > span.last || group.highest < span.first) {
+        if (seen[group.highest / block_pixels + 1] == seen[group.lowest / block_pixels]) {
             std::fill(out, out + 4 * n, 0.0f);
             out += 4 * n;
             continue;
@@ -259,34 +282,97 @@ void horizontal(const Kernel& kx, const Groups& groups, const float* line, Span 
     }
 }
 
-// One output row from the rows of the horizontal pass that its taps name (none for a row that
-// is all zeros): sixteen floats at a time stay in registers while the taps are added, in order,
-// onto them.
-void vertical(const float* weights, const std::vector<const float*>& rows, std::size_t stride,
-              float* sum) {
-    const int count = static_cast<int>(rows.size());
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KESTRUNE_AVX_PAIRS 1
+
+// Whether the processor has AVX (and the system keeps its registers): then two source rows go
+// through the horizontal pass together, one in each half of a 256-bit register, with the same
+// weights. Each half does exactly the single-row arithmetic, so the results are the same bits.
+bool avx_pairs() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return supported;
+}
+
+// Two rows through the horizontal kernel at once; `pair` holds their premultiplied pixels
+// interleaved (pixel x of the first row at 8x, of the second at 8x + 4) and zeros for
+// `groups.reach` pixels after them. A group is skipped only where both rows are clear.
+__attribute__((target("avx"))) void horizontal_pair(const Kernel& kx, const Groups& groups,
+                                                    const float* pair, const int* seen_a,
+                                                    const int* seen_b, int new_w, float* out_a,
+                                                    float* out_b) {
+    constexpr int n = side_by_side;
+    int x = 0;
+    for (const Groups::Group& group : groups.groups) {
+        const int low = group.lowest / block_pixels, high = group.highest / block_pixels + 1;
+        if (seen_a[high] == seen_a[low] && seen_b[high] == seen_b[low]) {
+            std::fill(out_a + 4 * x, out_a + 4 * (x + n), 0.0f);
+            std::fill(out_b + 4 * x, out_b + 4 * (x + n), 0.0f);
+            x += n;
+            continue;
+        }
+        const float* in[n];
+        __m256 sum[n];
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j) {
+            in[j] = pair + static_cast<std::size_t>(group.first[j]) * 8;
+            sum[j] = _mm256_setzero_ps();
+        }
+        const Pixel* w = groups.weights.data() + group.offset;
+        for (int k = 0; k < group.count; ++k, w += n) {
+#pragma GCC unroll 8
+            for (int j = 0; j < n; ++j) {
+                const __m256 weight = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + j));
+                sum[j] =
+                    _mm256_add_ps(sum[j], _mm256_mul_ps(weight, _mm256_loadu_ps(in[j] + 8 * k)));
+            }
+        }
+#pragma GCC unroll 8
+        for (int j = 0; j < n; ++j) {
+            _mm_storeu_ps(out_a + 4 * (x + j), _mm256_castps256_ps128(sum[j]));
+            _mm_storeu_ps(out_b + 4 * (x + j), _mm256_extractf128_ps(sum[j], 1));
+        }
+        x += n;
+    }
+    for (; x < new_w; ++x) {
+        const Taps& t = kx.taps[x];
+        const float* in = pair + static_cast<std::size_t>(t.first) * 8;
+        const float* w = kx.weights.data() + t.offset;
+        Pixel a = {}, b = {};
+        for (int k = 0; k < t.count; ++k) {
+            a += w[k] * load(in + 8 * k);
+            b += w[k] * load(in + 8 * k + 4);
+        }
+        store(out_a + 4 * x, a);
+        store(out_b + 4 * x, b);
+    }
+}
+#endif
+
+// One output row from the rows of the horizontal pass that its taps name, with their weights
+// (rows of nothing but zeros left out): thirty-two floats at a time stay in registers while the
+// taps are added, in order, onto them.
+void vertical(const std::vector<const float*>& rows, const std::vector<float>& weights,
+              std::size_t stride, float* sum) {
+    constexpr int lanes = 8;
+    const std::size_t count = rows.size();
     std::size_t i = 0;
-    for (; i + 16 <= stride; i += 16) {
-        Pixel s0 = {}, s1 = {}, s2 = {}, s3 = {};
-        for (int k = 0; k < count; ++k) {
-            if (!rows[k]) continue;
+    for (; i + 4 * lanes <= stride; i += 4 * lanes) {
+        Pixel s[lanes] = {};
+        for (std::size_t k = 0; k < count; ++k) {
             const float* in = rows[k] + i;
             const float weight = weights[k];
-            s0 += weight * load(in);
-            s1 += weight * load(in + 4);
-            s2 += weight * load(in + 8);
-            s3 += weight * load(in + 12);
+#pragma GCC unroll 8
+            for (int j = 0; j < lanes; ++j) s[j] += weight * load(in + 4 * j);
         }
-        store(sum + i, s0);
-        store(sum + i + 4, s1);
-        store(sum + i + 8, s2);
-        store(sum + i + 12, s3);
+#pragma GCC unroll 8
+        for (int j = 0; j < lanes; ++j) store(sum + i + 4 * j, s[j]);
     }
     for (; i < stride; i += 4) {
         Pixel s = {};
-        for (int k = 0; k < count; ++k) {
-            if (rows[k]) s += weights[k] * load(rows[k] + i);
-        }
+        for (std::size_t k = 0; k < count; ++k) s += weights[k] * load(rows[k] + i);
         store(sum + i, s);
     }
 }
@@ -325,7 +411,13 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
     std::vector<float> ring(out_stride * static_cast<std::size_t>(ring_rows));
     std::vector<char> blank(static_cast<std::size_t>(ring_rows));
     std::vector<float> line(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 4);
+    std::vector<int> seen(static_cast<std::size_t>(blocks_of(src_w)) + 1);
+#if KESTRUNE_AVX_PAIRS
+    std::vector<int> seen_next(seen.size());
+    std::vector<float> pair(static_cast<std::size_t>(src_w + std::max(0, groups.reach)) * 8);
+#endif
     std::vector<const float*> rows;
+    std::vector<float> row_weights;
     Image result(new_w, new_h, PixelFormat::RGBA);
     std::vector<float> sum(out_stride);
     int made = 0;  // source rows below this one have been through the horizontal pass
@@ -333,18 +425,36 @@ Image resize_lanczos(const Image& image, int new_w, int new_h) {
         const Taps& t = ky.taps[y];
         for (made = std::max(made, t.first); made < t.first + t.count; ++made) {
             const std::size_t slot = static_cast<std::size_t>(made % ring_rows);
-            const Span span = premultiply(src->row(made), src_w, line.data());
-            blank[slot] = span.first > span.last;
+#if KESTRUNE_AVX_PAIRS
+            if (avx_pairs() && made + 1 < t.first + t.count) {
+                const std::size_t next = static_cast<std::size_t>((made + 1) % ring_rows);
+                blank[slot] = premultiply(src->row(made), src_w, pair.data(), seen.data(), 8) == 0;
+                blank[next] = premultiply(src->row(made + 1), src_w, pair.data() + 4,
+                                          seen_next.data(), 8) == 0;
+                if (!blank[slot] || !blank[next]) {
+                    horizontal_pair(kx, groups, pair.data(), seen.data(), seen_next.data(), new_w,
+                                    ring.data() + out_stride * slot,
+                                    ring.data() + out_stride * next);
+                }
+                ++made;
+                continue;
+            }
+#endif
+            blank[slot] = premultiply(src->row(made), src_w, line.data(), seen.data()) == 0;
             if (!blank[slot]) {
-                horizontal(kx, groups, line.data(), span, new_w, ring.data() + out_stride * slot);
+                horizontal(kx, groups, line.data(), seen.data(), new_w,
+                           ring.data() + out_stride * slot);
             }
         }
         rows.clear();
+        row_weights.clear();
         for (int k = 0; k < t.count; ++k) {
             const std::size_t slot = static_cast<std::size_t>((t.first + k) % ring_rows);
-            rows.push_back(blank[slot] ? nullptr : ring.data() + out_stride * slot);
+            if (blank[slot]) continue;
+            rows.push_back(ring.data() + out_stride * slot);
+            row_weights.push_back(ky.weights[t.offset + k]);
         }
-        vertical(ky.weights.data() + t.offset, rows, out_stride, sum.data());
+        vertical(rows, row_weights, out_stride, sum.data());
         unpremultiply(sum.data(), new_w, result.row(y));
     }
     return result;

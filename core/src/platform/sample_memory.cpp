@@ -1,11 +1,16 @@
-// Large sample blocks in huge pages (Linux: transparent huge pages, asked for with madvise);
-// elsewhere, and for small blocks, ordinary allocations.
+// Large sample blocks (Linux): mapped on their own, so that they go back to the system the moment
+// they are released, whatever the allocator has learnt from earlier blocks, and advised into
+// transparent huge pages over the huge pages they fill. The tail beyond the last whole huge page
+// stays in ordinary pages: a huge page there would be taken whole for a few bytes of it (a
+// decoder's 2048 x 2048 rows with their filter bytes are 16 MiB and 2 KiB). Elsewhere, and for
+// small blocks, ordinary allocations.
 #include "platform/sample_memory.h"
-
-#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #endif
 
 namespace kestrune::sample_memory {
@@ -14,7 +19,7 @@ namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
-bool in_huge_pages(std::size_t bytes) {
+bool mapped(std::size_t bytes) {
 #if defined(__linux__)
     return bytes >= huge_page;
 #else
@@ -23,16 +28,32 @@ bool in_huge_pages(std::size_t bytes) {
 #endif
 }
 
+#if defined(__linux__)
+std::size_t page_rounded(std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+#endif
+
 }  // namespace
 
 void* allocate(std::size_t bytes) {
-    if (!in_huge_pages(bytes)) return ::operator new(bytes);
+    if (!mapped(bytes)) return ::operator new(bytes);
 #if defined(__linux__)
-    const std::size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
-    void* block = std::aligned_alloc(huge_page, rounded);
-    if (!block) throw std::bad_alloc();
+    // Mapped with a huge page of slack, then cut to a block that begins on a huge page.
+    const std::size_t size = page_rounded(bytes);
+    if (size > SIZE_MAX - huge_page) throw std::bad_alloc();
+    void* area =
+        mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(area);
+    const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+    if (aligned > start) munmap(area, aligned - start);
+    const std::size_t after = start + size + huge_page - (aligned + size);
+    if (after > 0) munmap(reinterpret_cast<void*>(aligned + size), after);
+    void* block = reinterpret_cast<void*>(aligned);
     // Only advice: where huge pages are off, the block is used as it is.
-    madvise(block, rounded, MADV_HUGEPAGE);
+    madvise(block, bytes / huge_page * huge_page, MADV_HUGEPAGE);
     return block;
 #else
     return ::operator new(bytes);
@@ -40,11 +61,13 @@ void* allocate(std::size_t bytes) {
 }
 
 void release(void* block, std::size_t bytes) noexcept {
-    if (!in_huge_pages(bytes)) {
+    if (!mapped(bytes)) {
         ::operator delete(block);
         return;
     }
-    std::free(block);
+#if defined(__linux__)
+    munmap(block, page_rounded(bytes));
+#endif
 }
 
 }  // namespace kestrune::sample_memory

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -40,12 +41,17 @@ Image preview_painting(const PerInfo& item) {
     return read_png(tex);
 }
 
-PreviewResult make_preview(const PerInfo& item, int width, int height, bool keep_painting) {
+namespace {
+
+using MakePainting = std::function<std::shared_ptr<const Image>()>;
+
+PreviewResult fitted_preview(const PerInfo& item, int width, int height, bool keep_painting,
+                             const MakePainting& make) {
     const std::string& cn_name = item.cn_name;
     if (!names_existing_file(item.tex_path())) return {std::nullopt, cn_name + ":无法预览", {}};
     try {
         const bool ready = item.get_is_able_work();
-        auto painting = std::make_shared<const Image>(preview_painting(item));
+        std::shared_ptr<const Image> painting = make();
         Fitted fitted = ImageWork::pic_size_transform(*painting, width, height);
         PreviewResult result;
         result.text = (ready ? "可还原立绘预览：" : "原始文件预览：") + cn_name + "；尺寸：" +
@@ -59,6 +65,19 @@ PreviewResult make_preview(const PerInfo& item, int width, int height, bool keep
     } catch (...) {
         return cannot_preview(cn_name, "unknown failure");
     }
+}
+
+}  // namespace
+
+PreviewResult make_preview(const PerInfo& item, int width, int height, bool keep_painting) {
+    return fitted_preview(item, width, height, keep_painting,
+                          [&] { return std::make_shared<const Image>(preview_painting(item)); });
+}
+
+PreviewResult make_preview(const std::shared_ptr<const PerInfo>& item, int width, int height,
+                           bool keep_painting, KeptPainting& kept) {
+    return fitted_preview(*item, width, height, keep_painting,
+                          [&] { return kept.painting_for(item); });
 }
 
 // ---- queue ----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "platform/image.h"
 #include "structs_classes/per_info.h"
+#include "thread_classes/kept_painting.h"
 
 namespace kestrune {
 
@@ -32,6 +33,10 @@ Image preview_painting(const PerInfo& item);
 // preview_painting fitted into width x height. Failures never escape: they give no picture and
 // "{cn_name}:无法预览（reason）", and the reason also goes to standard error.
 PreviewResult make_preview(const PerInfo& item, int width, int height, bool keep_painting = false);
+// The same with the painting taken from `kept` (and kept there), which a re-fit at another size
+// then finds without reading the files again.
+PreviewResult make_preview(const std::shared_ptr<const PerInfo>& item, int width, int height,
+                           bool keep_painting, KeptPainting& kept);
 
 struct PreviewRequest {
     std::shared_ptr<const PerInfo> item;
