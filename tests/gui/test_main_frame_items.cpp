@@ -112,7 +112,9 @@ class MainFrameItems : public ::testing::Test {
         pump_until([&] { return frame_->GetSize() == size; });
         frame_->Layout();
         pump_events();
-        wxMoveEvent ended(frame_->GetPosition(), wxEVT_MOVE_END);
+        wxMoveEvent ended(frame_->GetPosition());
+        ended.SetEventType(
+            wxEVT_MOVE_END);  // set apart: the constructor gave the event another type
         ended.SetEventObject(frame_);
         frame_->ProcessWindowEvent(ended);
 #endif
