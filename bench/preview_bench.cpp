@@ -21,11 +21,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "art_paintings.h"
 #include "baseline_fit.h"
 #include "bench_paintings.h"
+#include "mesh_paste.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
@@ -140,20 +142,7 @@ Image baseline_restore(const fs::path& mesh, const fs::path& texture) {
     const std::string bytes = files::read_file(texture);
     auto decoded = std::make_shared<const Image>(
         decode_png(as_bytes(bytes), files::to_utf8(texture), PngReader::libspng));
-    const MeshLists lists = ImageWork::file_analyze(decoded->width(), decoded->height(), mesh);
-    int width = 0, height = 0;
-    for (const Point& p : lists.draw_pic) {
-        width = std::max(width, p.x);
-        height = std::max(height, p.y);
-    }
-    Image canvas = Image::filled(width, height, Rgba{255, 255, 255, 0});
-    const MeshPieces pieces =
-        ImageWork::spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos, height, decoded);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const MeshPiece piece = pieces.piece(i);
-        canvas.paste(piece.cut, piece.x, piece.y);
-    }
-    return canvas;
+    return bench::parse_and_paste(mesh, std::move(decoded));
 }
 
 struct PreviewFigures {

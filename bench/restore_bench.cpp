@@ -25,6 +25,7 @@
 
 #include "art_paintings.h"
 #include "bench_paintings.h"
+#include "mesh_paste.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
@@ -39,6 +40,7 @@ using namespace kestrune::fixtures;
 
 using bench::bench_paintings;
 using bench::BenchPainting;
+using bench::parse_and_paste;
 
 std::string describe(const PaintingOptions& o) {
     return std::to_string(o.width) + "x" + std::to_string(o.height) + " pieces " +
@@ -96,25 +98,6 @@ struct Row {
     double out_kib = 0, ref_kib = 0;
     double peak_mib = 0, held_mib = 0;
 };
-
-// The restore's work after the decode, through its own steps: read the mesh, make the canvas,
-// cut and paste each face's piece. Only for the paste column; the ratio times the whole restore.
-Image parse_and_paste(const fs::path& mesh, std::shared_ptr<const Image> texture) {
-    MeshLists lists = ImageWork::file_analyze(texture->width(), texture->height(), mesh);
-    int width = 0, height = 0;
-    for (const Point& p : lists.draw_pic) {
-        width = std::max(width, p.x);
-        height = std::max(height, p.y);
-    }
-    Image canvas = Image::filled(width, height, Rgba{255, 255, 255, 0});
-    const MeshPieces pieces =
-        ImageWork::spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos, height, texture);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const MeshPiece piece = pieces.piece(i);
-        canvas.paste(piece.cut, piece.x, piece.y);
-    }
-    return canvas;
-}
 
 Row measure_one(const fs::path& dir, const std::string& name, int runs, long peak) {
     Row row;
