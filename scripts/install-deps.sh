@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev wx3.2-i18n
+  libwxgtk3.2-dev wx3.2-i18n libgtk-3-dev
   libspng-dev libdeflate-dev zlib1g-dev
   libpcre2-dev
   nlohmann-json3-dev

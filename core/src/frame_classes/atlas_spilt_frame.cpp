@@ -111,7 +111,7 @@ void AtlasSpiltFrame::view_item(wxCommandEvent&) {
         if (i == wxNOT_FOUND || static_cast<std::size_t>(i) >= names_.size()) return;
         const Fitted fitted =
             ImageWork::pic_size_transform(items_[i].second, bg_size_.x, bg_size_.y, false);
-        m_bitmap_show->SetBitmap(to_bitmap(fitted.image));
+        show_fitted(*m_bitmap_show, to_bitmap(fitted.image));
         set_status("当前正在显示" + target_->cn_name + "->" + names_[i]);
     });
 }

@@ -43,6 +43,13 @@ wxBitmap missing_picture() {
     return art.IsOk() ? art : no_picture();
 }
 
+void show_fitted(wxStaticBitmap& control, wxBitmap picture) {
+#ifdef __WXMSW__
+    picture.SetScaleFactor(control.GetDPIScaleFactor());
+#endif
+    control.SetBitmap(picture);
+}
+
 wxBitmap to_bitmap(const std::uint8_t* rgba, int width, int height) {
     return wxBitmap(to_wx_image(rgba, width, height));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <wx/bitmap.h>
+#include <wx/statbmp.h>
 
 #include "platform/image.h"
 
@@ -22,5 +23,10 @@ wxBitmap missing_picture();
 
 // Tightly packed RGBA pixels, width x height of them, as a bitmap with its alpha kept.
 wxBitmap to_bitmap(const std::uint8_t* rgba, int width, int height);
+
+// Shows a picture fitted to the room of a control in the window's own pixels, one picture pixel
+// to one pixel of the window. (Windows otherwise takes a bitmap for one drawn at 96 DPI and
+// enlarges it for a screen of twice that.)
+void show_fitted(wxStaticBitmap& control, wxBitmap picture);
 
 }  // namespace kestrune

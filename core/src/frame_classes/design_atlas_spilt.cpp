@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "platform/guard.h"
 
@@ -143,6 +144,7 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
 
     SetSizer(top);
     Layout();
+    size_from_contents(*this, size);
     centre_where_it_opens(*this);
     close_on_escape(*this);
 

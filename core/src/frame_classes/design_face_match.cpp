@@ -7,8 +7,8 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
-#include "frame_classes/least_size.h"
 #include "frame_classes/wheel_to_fields.h"
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
@@ -76,7 +76,8 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     m_scrolledWindow2 = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                              wxHSCROLL | wxVSCROLL, wxS("m_scrolledWindow2"));
     m_scrolledWindow2->SetScrollRate(5, 5);
-    m_scrolledWindow2->SetMinSize(wxSize(160, 120));  // room for a view of the painting
+    m_scrolledWindow2->SetMinSize(
+        scaled(*this, wxSize(160, 120)));  // room for a view of the painting
     auto* view_sizer = new wxBoxSizer(wxVERTICAL);
     m_bitmap_main_view =
         new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, no_picture(), wxDefaultPosition,
@@ -92,17 +93,8 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     column->Add(build_status_row(), 0, wxEXPAND, 0);
 
     SetSizer(column);
-    // The size given is a floor: with larger fonts than the layout was drawn for, the dialog
-    // grows to what its controls need instead of squeezing the fields and the face list below
-    // their least height, where GTK would give their scroll bars less than no room.
-    // (Only when it grows: wxGTK collapses a fixed-size dialog given its own client size again.)
-    const wxSize needed = least_client_size(this);
-    const wxSize given = GetClientSize();
-    if (needed.GetWidth() > given.GetWidth() || needed.GetHeight() > given.GetHeight()) {
-        SetClientSize(wxSize(std::max(given.GetWidth(), needed.GetWidth()),
-                             std::max(given.GetHeight(), needed.GetHeight())));
-    }
     Layout();
+    size_from_contents(*this, size);
     centre_where_it_opens(*this);
     close_on_escape(*this);
 
@@ -152,8 +144,9 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     m_panel_face->SetSizer(face_sizer);
     m_notebook_info->AddPage(m_panel_face, text("头预览"), false);
     column->Add(m_notebook_info, 1, wxEXPAND | wxALL, border);
-    // 192 pixels wide, or wider when that is what it takes for every tab label to show.
-    const int side_width = std::max(192, tab_row_width(m_notebook_info) + 2 * border);
+    // 192 pixels wide at 100 %, or wider when that is what it takes for every tab label to show.
+    const int side_width =
+        std::max(scaled(*parent, 192), tab_row_width(m_notebook_info) + 2 * border);
     m_panel6->SetMinSize(wxSize(side_width, -1));
     m_panel6->SetMaxSize(wxSize(side_width, -1));
 

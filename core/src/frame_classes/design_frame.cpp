@@ -2,9 +2,13 @@
 #include "frame_classes/design_frame.h"
 #include "frame_classes/bitmap_util.h"
 
+#include <algorithm>
+
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/widgets/button_labels.h"
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
@@ -23,7 +27,6 @@ wxStaticLine* vertical_line(wxWindow* parent) {
 MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                      const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style) {
-    SetSizeHints(wxSize(512, 288), wxDefaultSize);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -39,7 +42,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     auto* picture = new wxBoxSizer(wxHORIZONTAL);
     m_bitmap_show = new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, missing_picture(),
                                        wxDefaultPosition, wxDefaultSize, 0, wxS("m_bitmap_show"));
-    picture->Add(m_bitmap_show, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
+    picture->Add(m_bitmap_show, 1, wxALL | wxALIGN_CENTER_VERTICAL, picture_border);
     m_scrolledWindow2->SetSizer(picture);
     row->Add(m_scrolledWindow2, 1, wxALL | wxEXPAND, border);
 
@@ -54,6 +57,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     SetSizer(top);
     Layout();
     m_statusBar1 = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY, wxS("m_statusBar1"));
+    size_from_contents(*this, size, wxSize(512, 288));
     centre_where_it_opens(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::exit, this);
@@ -71,8 +75,6 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 wxPanel* MainFrame::build_left_panel() {
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                               wxS("m_panel_left"));
-    panel->SetMinSize(wxSize(left_panel_width, -1));
-    panel->SetMaxSize(wxSize(left_panel_width, -1));
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
@@ -121,6 +123,12 @@ wxPanel* MainFrame::build_left_panel() {
     column->Add(m_gauge_state, 0, wxALL | wxEXPAND, border);
 
     panel->SetSizer(column);
+    // As wide as drawn for 100 %, at the display's scale, or as wide as the filter row and the
+    // button labels need, whatever the window's width.
+    const int width = std::max(
+        {scaled(*this, left_panel_width), filters->CalcMin().GetWidth(), labels_width(*buttons)});
+    panel->SetMinSize(wxSize(width, -1));
+    panel->SetMaxSize(wxSize(width, -1));
     return panel;
 }
 

@@ -19,7 +19,8 @@ namespace kestrune::design {
 
 class MainFrame : public wxFrame {
   public:
-    static constexpr int left_panel_width = 325;
+    static constexpr int left_panel_width = 325;  // at 100 %
+    static constexpr int picture_border = 5;
 
     explicit MainFrame(wxWindow* parent, wxWindowID id = wxID_ANY,
                        const wxString& title = wxS("Kestrune"),

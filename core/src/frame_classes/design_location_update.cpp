@@ -6,6 +6,7 @@
 #include <wx/statline.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
@@ -86,6 +87,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
 
     SetSizer(top);
     Layout();
+    size_from_contents(*this, size);
     centre_where_it_opens(*this);
     close_on_escape(*this);
 

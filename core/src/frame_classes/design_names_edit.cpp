@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
@@ -59,6 +60,7 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
 
     SetSizer(column);
     Layout();
+    size_from_contents(*this, size);
     centre_where_it_opens(*this);
     close_on_escape(*this);
 

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
@@ -71,6 +72,7 @@ MyDialogSetting::MyDialogSetting(wxWindow* parent, wxWindowID id, const wxString
 
     SetSizer(top);
     Layout();
+    size_from_contents(*this, size);
     centre_where_it_opens(*this);
     close_on_escape(*this);
 

@@ -70,7 +70,7 @@ void FaceMatchFrame::set_status(const std::string& text) {
 }
 
 void FaceMatchFrame::show_view(const std::uint8_t* rgba, int w, int h) {
-    m_bitmap_main_view->SetBitmap(to_bitmap(rgba, w, h));
+    show_fitted(*m_bitmap_main_view, to_bitmap(rgba, w, h));
     m_bitmap_main_view->Refresh(false);
 }
 

@@ -2,6 +2,7 @@
 // area and the status line.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,7 +69,13 @@ class MainFrame : public design::MainFrame {
     void set_status(const std::string& text);
     void set_gauge(int value) { m_gauge_state->SetValue(value); }
     PreviewTarget& preview_target() { return *preview_; }
-    wxSize preview_size() const { return m_scrolledWindow2->GetSize(); }
+    // The room the picture has: the picture area's client area within the picture's border,
+    // so that a picture fitted to it needs no scroll bars.
+    wxSize preview_size() const {
+        const wxSize room =
+            m_scrolledWindow2->GetClientSize() - wxSize(2 * picture_border, 2 * picture_border);
+        return {std::max(room.GetWidth(), 1), std::max(room.GetHeight(), 1)};
+    }
     // What the picture area shows: an item, or the sub-item of a file node.
     const std::shared_ptr<PerInfo>& select_data() const { return select_data_; }
     PictureActions& picture_actions() { return *picture_actions_; }

@@ -45,7 +45,7 @@ namespace {
 
 void show(wxStaticBitmap& bitmap, wxStaticText& text, const PreviewResult& result) {
     if (result.picture) {
-        bitmap.SetBitmap(to_bitmap(*result.picture));
+        show_fitted(bitmap, to_bitmap(*result.picture));
         // The picture's size changed: centre it again and let a scrolled parent fit its bars.
         if (wxWindow* parent = bitmap.GetParent()) {
             parent->Layout();

@@ -47,7 +47,7 @@ void Setting::show_picture() {
     const bool shown = run_guarded("the settings picture", [&] {
         const Fitted fitted =
             ImageWork::pic_size_transform(read_png(file), size.GetWidth(), size.GetHeight());
-        m_bitmap2->SetBitmap(to_bitmap(fitted.image));
+        show_fitted(*m_bitmap2, to_bitmap(fitted.image));
     });
     // The picture is decoration: without it the dialog still does its work.
     if (!shown) m_bitmap2->SetBitmap(no_picture());

@@ -1,0 +1,77 @@
+// Scaled window sizes.
+#include "frame_classes/widgets/window_size.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dialog.h>
+#include <wx/display.h>
+
+#ifdef __WXGTK__
+#include <gdk/gdk.h>
+#endif
+
+#include "frame_classes/least_size.h"
+#include "frame_classes/widgets/scrolled_contents.h"
+
+namespace kestrune {
+
+double display_scale([[maybe_unused]] const wxWindow& window) {
+    double scale = 1.0;
+#ifdef __WXGTK__
+    // GTK draws text at its screen resolution, 96 dots an inch at 100 %; a desktop's font
+    // scaling and GDK_DPI_SCALE change that resolution and nothing else.
+    if (GdkScreen* screen = gdk_screen_get_default()) {
+        const double resolution = gdk_screen_get_resolution(screen);
+        if (resolution > 0) scale = resolution / 96.0;
+    }
+#endif
+#ifdef __WXMSW__
+    // Windows scales its fonts with the screen's DPI, and pixels laid out for 96 DPI with them.
+    scale = window.GetDPIScaleFactor();
+#endif
+    return std::max(scale, 1.0);
+}
+
+int scaled(const wxWindow& window, int length) {
+    return static_cast<int>(std::lround(length * display_scale(window)));
+}
+
+wxSize scaled(const wxWindow& window, wxSize size) {
+    const double scale = display_scale(window);
+    auto one = [scale](int length) {
+        return length < 0 ? length : static_cast<int>(std::lround(length * scale));
+    };
+    return {one(size.GetWidth()), one(size.GetHeight())};
+}
+
+wxSize screen_room(const wxWindow& window) {
+    const int index = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index))
+        .GetClientArea()
+        .GetSize();
+}
+
+void size_from_contents(wxTopLevelWindow& window, wxSize size_at_100, wxSize least_at_100) {
+    const wxSize room = screen_room(window);
+    const wxSize frame = window.GetSize() - window.GetClientSize();
+    wxSize needed = least_client_size(&window) + frame;
+    auto* dialog = dynamic_cast<wxDialog*>(&window);
+    if (dialog && (needed.GetWidth() > room.GetWidth() || needed.GetHeight() > room.GetHeight())) {
+        scroll_contents(*dialog);
+        needed = least_client_size(&window) + frame;
+    }
+    wxSize size = scaled(window, size_at_100);
+    size.DecTo(room);
+    size.IncTo(needed);
+    if (least_at_100 != wxDefaultSize) {
+        wxSize least = scaled(window, least_at_100);
+        least.DecTo(room);
+        least.IncTo(needed);
+        window.SetMinSize(least);
+    }
+    if (size != window.GetSize()) window.SetSize(size);
+    window.Layout();
+}
+
+}  // namespace kestrune

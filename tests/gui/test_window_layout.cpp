@@ -1,0 +1,257 @@
+// Every window and dialog whole at the display scale and on the screen this process runs on
+// (CTest runs it at 100, 150 and 200 % on a large and a small screen): every control shown lies
+// inside its parent's client area, or inside the area a scrolled parent scrolls through, gets at
+// least the height it asks for, and a control that shows a fixed text gets its whole width too.
+// KESTRUNE_LAYOUT_DUMP=<file> also writes every control's place, to compare layouts by eye.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/stockitem.h>
+#include <wx/treectrl.h>
+#include <wx/weakref.h>
+
+#include "dialog_driving.h"
+#include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/face_match_frame.h"
+#include "frame_classes/location_update.h"
+#include "frame_classes/main_frame.h"
+#include "frame_classes/names_edit_frame.h"
+#include "frame_classes/painting_viewer.h"
+#include "frame_classes/setting_frame.h"
+#include "platform/files.h"
+#include "platform/json_text.h"
+#include "platform/png_codec.h"
+#include "structs_classes/data_files.h"
+
+namespace kestrune::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string describe(const wxWindow* window) {
+    std::string text = window->GetName().utf8_string();
+    if (auto* control = dynamic_cast<const wxControl*>(window);
+        control && !control->GetLabel().empty())
+        text += " \"" + control->GetLabel().utf8_string() + "\"";
+    return text;
+}
+
+std::string rect_text(const wxRect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d,%d %dx%d)", r.x, r.y, r.width, r.height);
+    return text;
+}
+
+// Controls that show one fixed text: narrower than that text, they cut it off. Fields, lists,
+// trees and pictures scroll, wrap or fit what they show to the room they get.
+bool shows_fixed_text(const wxWindow* window) {
+    if (auto* label = dynamic_cast<const wxStaticText*>(window))
+        return !label->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END |
+                               wxST_NO_AUTORESIZE);
+    return dynamic_cast<const wxButton*>(window) || dynamic_cast<const wxCheckBox*>(window) ||
+           dynamic_cast<const wxChoice*>(window);
+}
+
+// Windows that scroll what they hold, or fit their picture to the room they get: any height
+// shows what they hold.
+bool fits_any_height(const wxWindow* window) {
+    return dynamic_cast<const wxScrollHelperBase*>(window) ||
+           dynamic_cast<const wxListBox*>(window) || dynamic_cast<const wxTreeCtrl*>(window) ||
+           dynamic_cast<const wxStaticBitmap*>(window);
+}
+
+class LayoutCheck {
+  public:
+    explicit LayoutCheck(wxTopLevelWindow& window) : window_(window) {}
+
+    std::vector<std::string> faults() {
+        const wxRect screen = wxDisplay(&window_).GetGeometry();
+        if (!screen.Contains(window_.GetScreenRect()))
+            faults_.push_back("the window " + rect_text(window_.GetScreenRect()) +
+                              " is not on the screen " + rect_text(screen));
+        walk(&window_, "");
+        return faults_;
+    }
+
+    void dump(std::ostream& out) {
+        out << "window " << describe(&window_) << " " << rect_text(window_.GetScreenRect()) << "\n";
+        dump_children(out, &window_, 1);
+    }
+
+  private:
+    static bool skipped(const wxWindow* child) {
+        return child->IsTopLevel() || !child->IsShown() || dynamic_cast<const wxStatusBar*>(child);
+    }
+
+    void walk(wxWindow* parent, const std::string& path) {
+        // In screen pixels: the parent's client area, or all that a scrolled parent scrolls
+        // through.
+        const auto* scrolled = dynamic_cast<const wxScrollHelperBase*>(parent);
+        const wxRect room =
+            scrolled ? wxRect(parent->ClientToScreen(scrolled->CalcScrolledPosition({0, 0})),
+                              parent->GetVirtualSize())
+                     : wxRect(parent->ClientToScreen({0, 0}), parent->GetClientSize());
+        for (wxWindow* child : parent->GetChildren()) {
+            if (skipped(child)) continue;
+            const std::string where = path + "/" + describe(child);
+            const wxRect rect = child->GetScreenRect();
+            if (!room.Contains(rect))
+                faults_.push_back(where + " " + rect_text(rect) + " is cut off: its parent has " +
+                                  rect_text(room));
+            if (!is_container(child)) check_size(child, where);
+            walk(child, where);
+        }
+    }
+
+    void check_size(wxWindow* control, const std::string& where) {
+        const wxSize size = control->GetSize();
+        const int height = control->GetBestSize().GetHeight();
+        if (!fits_any_height(control) && size.GetHeight() < height)
+            faults_.push_back(where + " is " + std::to_string(size.GetHeight()) +
+                              " high, less than the " + std::to_string(height) + " it needs");
+        if (!shows_fixed_text(control)) return;
+        const int width = text_width(control);
+        if (size.GetWidth() < width)
+            faults_.push_back(where + " is " + std::to_string(size.GetWidth()) +
+                              " wide, less than the " + std::to_string(width) + " it needs");
+    }
+
+    // What a control's text needs across: for a push button its label with the button's
+    // padding (wx's least width of a default button is a convention, not a need).
+    int text_width(wxWindow* control) {
+        auto* button = dynamic_cast<wxButton*>(control);
+        if (!button || wxIsStockID(button->GetId()) || button->GetLabel().empty())
+            return control->GetBestSize().GetWidth();
+        if (!scratch_) scratch_ = std::make_unique<wxFrame>(nullptr, wxID_ANY, wxS("scratch"));
+        wxButton probe(scratch_.get(), wxID_ANY, button->GetLabel(), wxDefaultPosition,
+                       wxDefaultSize, wxBU_EXACTFIT);
+        probe.SetFont(button->GetFont());
+        return probe.GetBestSize().GetWidth();
+    }
+
+    // Plain containers: their controls are checked one by one.
+    static bool is_container(const wxWindow* window) {
+        return (dynamic_cast<const wxPanel*>(window) &&
+                !dynamic_cast<const wxScrollHelperBase*>(window)) ||
+               dynamic_cast<const wxBookCtrlBase*>(window);
+    }
+
+    void dump_children(std::ostream& out, wxWindow* parent, int depth) {
+        for (wxWindow* child : parent->GetChildren()) {
+            if (skipped(child)) continue;
+            const wxPoint at = child->GetScreenPosition() - window_.GetClientAreaOrigin() -
+                               window_.GetScreenPosition();
+            out << std::string(2 * depth, ' ') << describe(child) << " "
+                << rect_text(wxRect(at, child->GetSize())) << "\n";
+            dump_children(out, child, depth + 1);
+        }
+    }
+
+    wxTopLevelWindow& window_;
+    std::vector<std::string> faults_;
+    std::unique_ptr<wxFrame> scratch_;  // never shown: holds the buttons that measure labels
+};
+
+class WindowLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        settings_ = json::read_file(setting_file(work_.path()));
+        const fs::path texture = work_.path() / "painting.png";
+        painting_ = std::make_shared<const Image>(Image::filled(640, 480, {90, 120, 150, 255}));
+        write_png(texture, *painting_);
+        item_ = std::make_shared<PerInfo>("painting", "甲");
+        item_->set_tex_path(files::to_utf8(texture));
+        item_->set_must_able(true);
+    }
+    void TearDown() override { pump_events(); }
+
+    // Shows the window as the program does, lets the toolkit lay it out, and checks it.
+    void check(const char* name, wxTopLevelWindow& window) {
+        SCOPED_TRACE(name);
+        if (!window.IsShown()) window.Show();
+        if (auto* dialog = dynamic_cast<wxDialog*>(&window)) dialog->InitDialog();
+        pump_events(std::chrono::milliseconds(300));
+        LayoutCheck check(window);
+        for (const std::string& fault : check.faults()) ADD_FAILURE() << fault;
+        if (const char* dump = std::getenv("KESTRUNE_LAYOUT_DUMP")) {
+            std::ofstream out(dump, std::ios::app);
+            check.dump(out);
+        }
+    }
+
+    TempWorkPath work_;
+    ScriptedDesktop desktop_;
+    FaceExports exports_;
+    json::Json settings_;
+    NamesTable names_;
+    std::shared_ptr<const Image> painting_;
+    std::shared_ptr<PerInfo> item_;
+};
+
+TEST_F(WindowLayout, EveryDialogShowsEveryControlWhole) {
+    using Make = std::function<std::unique_ptr<wxDialog>()>;
+    json::Json sources = json::Json::object();
+    const std::vector<std::pair<const char*, Make>> dialogs = {
+        {"settings",
+         [&] {
+             return std::make_unique<Setting>(nullptr, settings_, work_.path(), names_, desktop_);
+         }},
+        {"names editor",
+         [&] { return std::make_unique<NamesEditFrame>(nullptr, names_, work_.path(), desktop_); }},
+        {"localisation update",
+         [&] {
+             return std::make_unique<LocationUpdate>(nullptr, names_, work_.path(), sources,
+                                                     desktop_);
+         }},
+        {"face compositing",
+         [&] { return std::make_unique<FaceMatchFrame>(nullptr, item_, desktop_, exports_); }},
+        {"atlas split",
+         [&] { return std::make_unique<AtlasSpiltFrame>(nullptr, item_, desktop_); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        const std::unique_ptr<wxDialog> dialog = make();
+        check(name, *dialog);
+        dialog->Hide();
+        pump_events();
+    }
+}
+
+TEST_F(WindowLayout, TheMainWindowItsExportChooserAndTheViewerShowEveryControlWhole) {
+    wxWeakRef<MainFrame> frame = MainFrame::create(nullptr, work_.path(), desktop_);
+    ASSERT_NE(frame, nullptr);
+    check("main window", *frame);
+
+    // The chooser the export button opens, shown as the program shows it.
+    wxTEST_DIALOG(press(frame, "m_button_work"),
+                  Drive<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* chooser) {
+                      check("export chooser", *chooser);
+                      chooser->Hide();
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+
+    auto* viewer = new PaintingViewer(nullptr, painting_, "甲", {});
+    check("viewer", *viewer);
+    viewer->Destroy();
+    frame->Destroy();
+}
+
+}  // namespace
+}  // namespace kestrune::testing
