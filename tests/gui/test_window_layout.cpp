@@ -3,6 +3,7 @@
 // inside its parent's client area, or inside the area a scrolled parent scrolls through, gets at
 // least the height it asks for, and a control that shows a fixed text gets its whole width too.
 // KESTRUNE_LAYOUT_DUMP=<file> also writes every control's place, to compare layouts by eye.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stockitem.h>
+#include <wx/textentry.h>
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
@@ -123,7 +125,11 @@ class LayoutCheck {
 
     void check_size(wxWindow* control, const std::string& where) {
         const wxSize size = control->GetSize();
-        const int height = control->GetBestSize().GetHeight();
+        int height = control->GetBestSize().GetHeight();
+        // A text field shows at least one line of its text (GTK's best height of a field does
+        // not follow a scaled font).
+        if (dynamic_cast<wxTextEntry*>(control))
+            height = std::max(height, control->GetCharHeight());
         if (!fits_any_height(control) && size.GetHeight() < height)
             faults_.push_back(where + " is " + std::to_string(size.GetHeight()) +
                               " high, less than the " + std::to_string(height) + " it needs");
@@ -160,7 +166,8 @@ class LayoutCheck {
             const wxPoint at = child->GetScreenPosition() - window_.GetClientAreaOrigin() -
                                window_.GetScreenPosition();
             out << std::string(2 * depth, ' ') << describe(child) << " "
-                << rect_text(wxRect(at, child->GetSize())) << "\n";
+                << rect_text(wxRect(at, child->GetSize())) << " best " << child->GetBestSize().x
+                << "x" << child->GetBestSize().y << "\n";
             dump_children(out, child, depth + 1);
         }
     }
@@ -169,6 +176,15 @@ class LayoutCheck {
     std::vector<std::string> faults_;
     std::unique_ptr<wxFrame> scratch_;  // never shown: holds the buttons that measure labels
 };
+
+std::vector<wxBookCtrlBase*> books(wxWindow* window) {
+    std::vector<wxBookCtrlBase*> found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) found.push_back(book);
+        for (wxBookCtrlBase* inner : books(child)) found.push_back(inner);
+    }
+    return found;
+}
 
 class WindowLayout : public ::testing::Test {
   protected:
@@ -191,9 +207,29 @@ class WindowLayout : public ::testing::Test {
         pump_events(std::chrono::milliseconds(300));
         LayoutCheck check(window);
         for (const std::string& fault : check.faults()) ADD_FAILURE() << fault;
+        // Every page of a notebook, each in turn.
+        for (wxBookCtrlBase* book : books(&window)) {
+            const int shown = book->GetSelection();
+            for (std::size_t page = 0; page < book->GetPageCount(); ++page) {
+                SCOPED_TRACE("page " + book->GetPageText(page).utf8_string());
+                book->SetSelection(page);
+                pump_events(std::chrono::milliseconds(100));
+                for (const std::string& fault : LayoutCheck(window).faults())
+                    ADD_FAILURE() << fault;
+            }
+            book->SetSelection(shown);
+        }
         if (const char* dump = std::getenv("KESTRUNE_LAYOUT_DUMP")) {
             std::ofstream out(dump, std::ios::app);
             check.dump(out);
+        }
+        // KESTRUNE_LAYOUT_SHOTS=<folder>: a screenshot of each window, to look at.
+        if (const char* shots = std::getenv("KESTRUNE_LAYOUT_SHOTS")) {
+            window.Raise();
+            pump_events(std::chrono::milliseconds(300));
+            const std::string file = std::string(shots) + "/" + name + ".png";
+            if (std::system(("import -window root '" + file + "'").c_str()) != 0)
+                ADD_FAILURE() << "no screenshot " << file;
         }
     }
 

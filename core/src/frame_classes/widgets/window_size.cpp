@@ -13,6 +13,7 @@
 
 #include "frame_classes/least_size.h"
 #include "frame_classes/widgets/scrolled_contents.h"
+#include "frame_classes/widgets/text_fields.h"
 
 namespace kestrune {
 
@@ -53,6 +54,7 @@ wxSize screen_room(const wxWindow& window) {
 }
 
 void size_from_contents(wxTopLevelWindow& window, wxSize size_at_100, wxSize least_at_100) {
+    text_fields_fit_their_text(window);
     const wxSize room = screen_room(window);
     const wxSize frame = window.GetSize() - window.GetClientSize();
     wxSize needed = least_client_size(&window) + frame;

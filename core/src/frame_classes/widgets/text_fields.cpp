@@ -1,0 +1,27 @@
+// Text field heights.
+#include "frame_classes/widgets/text_fields.h"
+
+#include <algorithm>
+
+#include <wx/textctrl.h>
+
+namespace kestrune {
+
+void text_fields_fit_their_text(wxWindow& window) {
+    for (wxWindow* child : window.GetChildren()) {
+        text_fields_fit_their_text(*child);
+#ifdef __WXGTK__
+        if (!dynamic_cast<wxTextEntry*>(child)) continue;
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsMultiLine()) continue;
+        wxWindow* field = child;
+        // A field's frame: 4 pixels of padding and a 1-pixel border above and below the line.
+        constexpr int frame = 10;
+        const int needed = field->GetCharHeight() + frame;
+        const wxSize least = field->GetEffectiveMinSize();
+        if (least.GetHeight() < needed)
+            field->SetMinSize(wxSize(field->GetMinSize().GetWidth(), needed));
+#endif
+    }
+}
+
+}  // namespace kestrune
