@@ -49,6 +49,30 @@ check cli_tests run_tests kestrune_cli_tests
 note "GUI tests"
 check gui_tests run_tests kestrune_gui_tests
 
+# Every window whole at 150 and 200 % (the prefix's LogPixels; the program is DPI aware) on a
+# large and a small screen, one Wine start each; then back to 96 for what follows.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
+}
+layout_at() {  # layout_at DPI SCREEN
+  local exe
+  exe=$(tests_exe kestrune_gui_tests)
+  set_dpi "$1"
+  (cd "$(dirname "$exe")" &&
+    xvfb-run -a -s "-screen 0 ${2}x24" wine "$exe" --gtest_brief=1 --gtest_filter='WindowLayout.*')
+  local status=$?
+  wineserver -k 2>/dev/null || true
+  set_dpi 96
+  return $status
+}
+for dpi in 96 144 192; do
+  for screen in 1600x1200 1024x600; do
+    note "window layout at $dpi DPI on $screen"
+    check "layout_${dpi}_$screen" layout_at "$dpi" "$screen"
+  done
+done
+
 # The window program from the unpacked zip (its own core\assets): the main window appears.
 window_appears() {
   local unpacked=$build/test-zip title_found=0

@@ -119,7 +119,10 @@ class LayoutCheck {
                 faults_.push_back(where + " " + rect_text(rect) + " is cut off: its parent has " +
                                   rect_text(room));
             if (!is_container(child)) check_size(child, where);
-            walk(child, where);
+            // A control built of others (a picker, a search field on Windows) is checked
+            // whole; how it lays out its parts is the toolkit's.
+            if (!dynamic_cast<wxControl*>(child) || dynamic_cast<wxBookCtrlBase*>(child))
+                walk(child, where);
         }
     }
 
@@ -223,13 +226,16 @@ class WindowLayout : public ::testing::Test {
             std::ofstream out(dump, std::ios::app);
             check.dump(out);
         }
-        // KESTRUNE_LAYOUT_SHOTS=<folder>: a screenshot of each window, to look at.
+        // KESTRUNE_LAYOUT_SHOTS=<folder>: a screenshot of each window, taken from outside the
+        // process (tests/gui/tools/layout_shots.sh): the window waits, drawn, while
+        // <folder>/<name>.ready exists.
         if (const char* shots = std::getenv("KESTRUNE_LAYOUT_SHOTS")) {
             window.Raise();
-            pump_events(std::chrono::milliseconds(300));
-            const std::string file = std::string(shots) + "/" + name + ".png";
-            if (std::system(("import -window root '" + file + "'").c_str()) != 0)
-                ADD_FAILURE() << "no screenshot " << file;
+            pump_events(std::chrono::milliseconds(1500));
+            const fs::path ready = files::from_utf8(std::string(shots) + "/" + name + ".ready");
+            std::ofstream(ready).put('\n');
+            EXPECT_TRUE(pump_until([&] { return !fs::exists(ready); }, std::chrono::seconds(30)))
+                << "no screenshot of " << name;
         }
     }
 
