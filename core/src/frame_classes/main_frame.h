@@ -69,11 +69,12 @@ class MainFrame : public design::MainFrame {
     void set_status(const std::string& text);
     void set_gauge(int value) { m_gauge_state->SetValue(value); }
     PreviewTarget& preview_target() { return *preview_; }
-    // The room the picture has: the picture area's client area within the picture's border,
-    // so that a picture fitted to it needs no scroll bars.
+    // The room the picture has: the picture area within the picture's border, so that a
+    // picture fitted to it needs no scroll bars. (The area's whole size: its client size
+    // shrinks while the bars of the picture before are still shown.)
     wxSize preview_size() const {
         const wxSize room =
-            m_scrolledWindow2->GetClientSize() - wxSize(2 * picture_border, 2 * picture_border);
+            m_scrolledWindow2->GetSize() - wxSize(2 * picture_border, 2 * picture_border);
         return {std::max(room.GetWidth(), 1), std::max(room.GetHeight(), 1)};
     }
     // What the picture area shows: an item, or the sub-item of a file node.
