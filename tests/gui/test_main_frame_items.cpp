@@ -90,9 +90,27 @@ class MainFrameItems : public ::testing::Test {
 
     std::shared_ptr<PerInfo> item(const char* name) { return frame_->painting_work()[name]; }
     void select(NodeId node) { tree_->SelectItem(to_item(node)); }
-    // Selects an action's node; the action runs once the tree is done with the selection.
+    // Clicks an action's node; the action runs once the tree is done with the click.
     void run_action(NodeId node) {
-        select(node);
+        const wxTreeItemId target = to_item(node);
+        tree_->EnsureVisible(target);
+        wxRect row;
+        ASSERT_TRUE(tree_->GetBoundingRect(target, row, true));
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent click(type);
+            click.SetPosition(row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+            click.SetEventObject(tree_);
+            tree_->ProcessWindowEvent(click);
+        }
+        pump_events();
+    }
+    // A key pressed in the tree, as the tree reports it.
+    void press_in_tree(int key) {
+        wxKeyEvent pressed(wxEVT_KEY_DOWN);
+        pressed.m_keyCode = key;
+        wxTreeEvent event(wxEVT_TREE_KEY_DOWN, tree_, tree_->GetSelection());
+        event.SetKeyEvent(pressed);
+        tree_->ProcessWindowEvent(event);
         pump_events();
     }
     std::string status() {
@@ -261,6 +279,33 @@ TEST_F(MainFrameItems, IndependentCopyAsksAgainForATakenName) {
     EXPECT_EQ(item("a copy")->cn_name, "a-# 1");
     EXPECT_EQ(a->sub_data, 2);
     EXPECT_EQ(tree_->GetChildrenCount(frame_->root(), false), 3u);
+}
+
+TEST_F(MainFrameItems, AnActionRunsOnAClickOrOnEnterNotWhenTheCursorLandsOnIt) {
+    open_and_drop();
+    auto b = item("b");
+    tree_->Expand(to_item(b->tree_ID));
+    const NodeId toggle = b->action_group[GlobalData::at_set_able()];
+    tree_->Expand(tree_->GetItemParent(to_item(toggle)));
+    const auto forced = [&] { return b->must_able(); };
+    const bool before = forced();
+
+    select(toggle);  // the arrow keys move the cursor so
+    pump_events();
+    EXPECT_EQ(forced(), before);
+    press_in_tree(WXK_DOWN);
+    EXPECT_EQ(forced(), before);
+
+    select(b->action_group[GlobalData::at_set_able()]);
+    press_in_tree(WXK_RETURN);
+    EXPECT_EQ(forced(), !before);
+    press_in_tree(WXK_SPACE);
+    EXPECT_EQ(forced(), before);
+    // A click runs it, and a second click on the node, selected by then, runs it again.
+    run_action(b->action_group[GlobalData::at_set_able()]);
+    EXPECT_EQ(forced(), !before);
+    run_action(b->action_group[GlobalData::at_set_able()]);
+    EXPECT_EQ(forced(), before);
 }
 
 TEST_F(MainFrameItems, SetAbleRemoveAndSplit) {

@@ -4,6 +4,9 @@
 #include <exception>
 #include <iostream>
 
+#include <string>
+
+#include <wx/datetime.h>
 #include <wx/image.h>
 
 #include "frame_classes/gui_bridge.h"
@@ -14,15 +17,36 @@
 
 namespace kestrune {
 
+namespace {
+
+// Takes the place of wx's handler, which shows a developer's dialog (and traps when two
+// assertions meet); any thread may call it.
+void on_assertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& message) {
+    const std::string text = "toolkit assertion in " + func.utf8_string() + " (" +
+                             file.utf8_string() + ":" + std::to_string(line) +
+                             "): " + cond.utf8_string() +
+                             (message.empty() ? "" : " — " + message.utf8_string());
+    if (auto* app = dynamic_cast<KestruneApp*>(wxTheApp)) {
+        app->log_assertion(text);
+    } else {
+        std::cerr << "Kestrune: " << text << std::endl;
+    }
+}
+
+}  // namespace
+
 KestruneApp::KestruneApp(std::optional<std::filesystem::path> work_path, int* exit_status)
     : work_path_(std::move(work_path)), exit_status_(exit_status) {}
 
 bool KestruneApp::OnInit() {
+    wxSetAssertHandler(on_assertion);
     wxInitAllImageHandlers();
     use_chinese_stock_labels();
     MainFrame* frame = nullptr;
     try {
         const WorkPath chosen = choose_work_path(work_places(work_path_));
+        log_ = std::make_unique<ProgramLog>(program_log_file(chosen.path));
         for (const auto& file : chosen.copied)
             std::cerr << "Kestrune: copied the default " << files::to_utf8(file) << std::endl;
         frame = MainFrame::create(nullptr, chosen.path, desktop_);
@@ -35,6 +59,13 @@ bool KestruneApp::OnInit() {
     }
     frame->Show();
     return true;
+}
+
+void KestruneApp::log_assertion(std::string_view text) {
+    std::cerr << "Kestrune: " << text << std::endl;
+    if (log_)
+        log_->write(wxDateTime::Now().FormatISOCombined(' ').utf8_string() + " " +
+                    std::string(text));
 }
 
 void report_start_failure(wxWindow* parent, const DataFileError& failure) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include <wx/app.h>
 
 #include "frame_classes/desktop.h"
+#include "static_classes/program_log.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune {
@@ -19,6 +22,9 @@ class KestruneApp : public wxApp {
     KestruneApp(std::optional<std::filesystem::path> work_path, int* exit_status);
 
     bool OnInit() override;
+    // A toolkit assertion: written to standard error and to the work path's log, never shown
+    // to the user as the toolkit's developer dialog; the program goes on.
+    void log_assertion(std::string_view text);
     bool OnExceptionInMainLoop() override;
     void OnUnhandledException() override;
 
@@ -26,6 +32,7 @@ class KestruneApp : public wxApp {
     std::optional<std::filesystem::path> work_path_;
     int* exit_status_;
     WxDesktop desktop_;
+    std::unique_ptr<ProgramLog> log_;  // once the work path is known
 };
 
 // Says on standard error and in a message box that a data file keeps the program from starting.

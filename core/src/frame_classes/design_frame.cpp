@@ -67,6 +67,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     m_searchCtrl1->Bind(wxEVT_TEXT, &MainFrame::search, this);
     m_searchCtrl1->Bind(wxEVT_TEXT_ENTER, &MainFrame::search, this);
     m_treeCtrl_info->Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::on_info_select, this);
+    m_treeCtrl_info->Bind(wxEVT_LEFT_DOWN, &MainFrame::on_tree_click, this);
+    m_treeCtrl_info->Bind(wxEVT_TREE_KEY_DOWN, &MainFrame::on_tree_key, this);
     m_button_work->Bind(wxEVT_BUTTON, &MainFrame::work, this);
     m_button_change->Bind(wxEVT_BUTTON, &MainFrame::choice_file, this);
     m_button_setting->Bind(wxEVT_BUTTON, &MainFrame::setting, this);

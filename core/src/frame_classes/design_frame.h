@@ -48,6 +48,8 @@ class MainFrame : public wxFrame {
     virtual void filter_work(wxCommandEvent& event) { event.Skip(); }
     virtual void search(wxCommandEvent& event) { event.Skip(); }
     virtual void on_info_select(wxTreeEvent& event) { event.Skip(); }
+    virtual void on_tree_click(wxMouseEvent& event) { event.Skip(); }
+    virtual void on_tree_key(wxTreeEvent& event) { event.Skip(); }
     virtual void work(wxCommandEvent& event) { event.Skip(); }
     virtual void choice_file(wxCommandEvent& event) { event.Skip(); }
     virtual void setting(wxCommandEvent& event) { event.Skip(); }

@@ -1,6 +1,7 @@
 // The face compositing dialog's logic: the face canvas driven by the fields, the wheel, the face
 // list and the export chooser.
 #include "frame_classes/face_match_frame.h"
+#include "frame_classes/widgets/choice_dialog.h"
 
 #include <charconv>
 
@@ -239,8 +240,7 @@ void FaceMatchFrame::export_(wxCommandEvent&) {
         wxArrayString choices;
         choices.Add(wx_text("仅导出当前表情组合"));
         choices.Add(wx_text("导出全部相同尺寸表情组合"));
-        wxSingleChoiceDialog dialog(this, wx_text("选择导出类型"), wx_text("选择导出类型"),
-                                    choices);
+        ChoiceDialog dialog(this, wx_text("选择导出类型"), wx_text("选择导出类型"), choices);
         dialog.SetSelection(0);
         if (dialog.ShowModal() != wxID_OK) return;
         const int choice = dialog.GetSelection();

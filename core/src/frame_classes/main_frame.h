@@ -119,6 +119,8 @@ class MainFrame : public design::MainFrame {
     void filter_work(wxCommandEvent& event) override;
     void search(wxCommandEvent& event) override;
     void on_info_select(wxTreeEvent& event) override;
+    void on_tree_click(wxMouseEvent& event) override;
+    void on_tree_key(wxTreeEvent& event) override;
     void work(wxCommandEvent& event) override;
     void choice_file(wxCommandEvent& event) override;
     void setting(wxCommandEvent& event) override;
@@ -150,6 +152,8 @@ class MainFrame : public design::MainFrame {
     void show_list(PerWorkList& list);
     void select_file_node(wxTreeItemId node, const PerWorkList::FindEach& found);
     void dispatch_action(int action, const std::shared_ptr<PerInfo>& item);
+    // Runs the action of an action node, once the tree is done with the click or key.
+    void run_action_node(wxTreeItemId node);
     bool setting_flag(std::string_view key) const;
     // Asks every batch worker but `keep` to stop and drops their later reports; gives whether
     // any of them still runs.

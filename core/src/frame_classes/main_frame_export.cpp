@@ -12,6 +12,7 @@
 
 #include "frame_classes/every_choice.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/widgets/choice_dialog.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "static_classes/image_deal.h"
@@ -43,8 +44,8 @@ void MainFrame::work(wxCommandEvent&) {
             const auto text = GlobalData::export_choices()[i];
             entries.Add(wxString::FromUTF8(std::string(text) + (unusable[i] ? "（不可用）" : "")));
         }
-        wxSingleChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
-                                     wxString::FromUTF8("选择导出类型"), entries);
+        ChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
+                             wxString::FromUTF8("选择导出类型"), entries);
         show_every_choice(chooser);
         if (chooser.ShowModal() != wxID_OK) return;
         const int choice = chooser.GetSelection();

@@ -2,6 +2,7 @@
 #include <wx/choicdlg.h>
 
 #include "frame_classes/main_frame.h"
+#include "frame_classes/widgets/choice_dialog.h"
 
 namespace kestrune {
 
@@ -24,15 +25,40 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
             select_file_node(node, found);
             return;
         }
-        if (auto action = shown.find_action(to_node(node)); action.is_ok) {
-            // Actions rebuild or remove the item's nodes, the selected one among them: not while
-            // the tree is still telling of the selection (the native tree of Windows forbids it).
-            CallAfter([this, index = action.index, target = action.target] {
-                guarded("on_info_select", [&] {
-                    if (!enter_exit_) dispatch_action(index, target);
-                });
-            });
-        }
+        // An action node only runs when clicked, or on Enter or Space (on_tree_click,
+        // on_tree_key): the cursor passes over it as the arrow keys move it.
+    });
+}
+
+void MainFrame::on_tree_click(wxMouseEvent& event) {
+    event.Skip();  // the tree selects the node as usual
+    guarded("on_tree_click", [&] {
+        int where = 0;
+        const wxTreeItemId node = m_treeCtrl_info->HitTest(event.GetPosition(), where);
+        const bool on_row = (where & (wxTREE_HITTEST_ONITEM | wxTREE_HITTEST_ONITEMRIGHT)) != 0;
+        if (node.IsOk() && on_row) run_action_node(node);
+    });
+}
+
+void MainFrame::on_tree_key(wxTreeEvent& event) {
+    event.Skip();
+    guarded("on_tree_key", [&] {
+        const int key = event.GetKeyCode();
+        if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_SPACE)
+            run_action_node(m_treeCtrl_info->GetSelection());
+    });
+}
+
+void MainFrame::run_action_node(wxTreeItemId node) {
+    if (!node.IsOk() || enter_exit_) return;
+    const auto action = shown_list().find_action(to_node(node));
+    if (!action.is_ok) return;
+    // Actions rebuild or remove the item's nodes, the clicked one among them: not while the tree
+    // is still handling the click or the key (the native tree of Windows forbids it).
+    CallAfter([this, index = action.index, target = action.target] {
+        guarded("run_action_node", [&] {
+            if (!enter_exit_) dispatch_action(index, target);
+        });
     });
 }
 
@@ -103,7 +129,7 @@ bool MainFrame::change_path(std::optional<bool> is_single, std::optional<bool> t
     if (*is_single == GlobalData::td_single()) {
         wxArrayString choices;
         for (const auto& path : target->get_select(texture)) choices.Add(wxString::FromUTF8(path));
-        wxSingleChoiceDialog dialog(
+        ChoiceDialog dialog(
             this, wxString::FromUTF8(texture ? "选择更改Texture文件" : "选择更改Mesh文件"),
             wxString::FromUTF8("选择更改文件"), choices);
         if (dialog.ShowModal() == wxID_OK) index = dialog.GetSelection();

@@ -1,0 +1,141 @@
+// Keys pressed through the X server under a window manager, where GTK's own handling of them is
+// part of what happens (CTest entry gui_tests_window_manager; skipped elsewhere).
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <wx/choicdlg.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/weakref.h>
+
+#include "dialog_driving.h"
+#include "frame_classes/face_match_frame.h"
+#include "frame_classes/gui_bridge.h"
+#include "frame_classes/main_frame.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+#include "x_input.h"
+
+namespace kestrune::testing {
+namespace {
+
+// A save-file chooser that, like the native one, runs the event loop while it is open.
+class LoopingDesktop : public ScriptedDesktop {
+  public:
+    int save_requests = 0;
+    std::optional<wxString> choose_save_file(const ChooserRequest&) override {
+        ++save_requests;
+        pump_events(std::chrono::milliseconds(500));
+        return std::nullopt;
+    }
+};
+
+// The shown single-choice dialog, once it is drawn and has the focus.
+wxSingleChoiceDialog* shown_chooser() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* chooser = dynamic_cast<wxSingleChoiceDialog*>(window);
+            chooser && chooser->IsShownOnScreen() && chooser->IsActive())
+            return chooser;
+    return nullptr;
+}
+
+class RealKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("KESTRUNE_WINDOW_MANAGER") || !x_input_available())
+            GTEST_SKIP() << "needs a window manager (CTest entry gui_tests_window_manager)";
+    }
+};
+
+TEST_F(RealKeys, EnterInTheFaceExportChooserEndsItOnce) {
+    TempWorkPath work;
+    const std::filesystem::path texture = work.path() / "painting.png";
+    write_png(texture, Image::filled(40, 30, {90, 120, 150, 255}));
+    auto item = std::make_shared<PerInfo>("painting", "甲");
+    item->set_tex_path(files::to_utf8(texture));
+    item->set_must_able(true);
+    LoopingDesktop desktop;
+    FaceExports exports;
+    auto* dialog = new FaceMatchFrame(nullptr, item, desktop, exports);
+    dialog->Show();
+    pump_until([&] { return dialog->IsShownOnScreen(); });
+
+    // Enter goes to the chooser once it is drawn and has the focus; a chooser still open after
+    // a long while is ended, so that the test fails instead of hanging.
+    bool entered = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!shown_chooser()) return;
+        watch.Stop();
+        entered = xdotool({"key", "--clearmodifiers", "Return"});
+    });
+    watch.Start(100);
+    wxTimer give_up;
+    give_up.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        watch.Stop();
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* chooser = dynamic_cast<wxSingleChoiceDialog*>(window);
+                chooser && chooser->IsModal())
+                chooser->EndModal(wxID_CANCEL);
+    });
+    give_up.StartOnce(20000);
+    press(dialog, "m_button_export");
+    pump_events(std::chrono::milliseconds(500));  // whatever the key left behind
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(desktop.save_requests, 1);
+    dialog->Destroy();
+    pump_events();
+}
+
+TEST_F(RealKeys, ArrowKeysWalkPastTheActionsAndEnterRunsTheOneUnderTheCursor) {
+    TempWorkPath work;
+    const std::filesystem::path texture = work.path() / "b.png";
+    write_png(texture, Image::filled(40, 30, {90, 120, 150, 255}));
+    ScriptedDesktop desktop;
+    wxWeakRef<MainFrame> frame = MainFrame::create(nullptr, work.path(), desktop);
+    ASSERT_TRUE(frame);
+    frame->Show();
+    ASSERT_TRUE(frame->drop_files({files::to_utf8(texture)}));
+    auto* tree = find_control<wxTreeCtrl>(frame, "m_treeCtrl_info");
+    const std::shared_ptr<PerInfo> item = frame->painting_work()["b"];
+    ASSERT_TRUE(item);
+    const wxTreeItemId remove = to_item(item->action_group[GlobalData::at_remove_item()]);
+    tree->Expand(to_item(item->tree_ID));
+    tree->Expand(tree->GetItemParent(remove));
+    tree->SelectItem(to_item(item->tree_ID));
+    pump_until([&] { return frame->IsActive(); });
+    tree->SetFocus();
+
+    // Any dialog an action opens is counted and closed.
+    int dialogs = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                ++dialogs;
+                dialog->EndModal(wxID_CANCEL);
+            }
+    });
+    watch.Start(100);
+    const bool forced = item->must_able();
+    for (int step = 0; step < 30 && tree->GetSelection() != remove; ++step)
+        ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "Down"}));
+    pump_events(std::chrono::milliseconds(300));
+    EXPECT_EQ(tree->GetSelection(), remove);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(item->must_able(), forced);
+    EXPECT_TRUE(frame->painting_work().contains("b"));
+
+    // Up twice lands on the forced-ready toggle; Enter runs it, once.
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "Up", "Up", "Return"}));
+    pump_events(std::chrono::milliseconds(300));
+    EXPECT_EQ(item->must_able(), !forced);
+    EXPECT_EQ(dialogs, 0);
+    watch.Stop();
+    frame->Destroy();
+    pump_events();
+}
+
+}  // namespace
+}  // namespace kestrune::testing
