@@ -324,5 +324,27 @@ TEST_F(MainFrameExport, CopyAndSingleExport) {
     EXPECT_EQ(desktop_.requests.back().default_name, wxS("a.png"));
 }
 
+TEST_F(MainFrameExport, ACancelledChooserIsNoFinishedTaskAndLeavesTheProgramRunning) {
+    make_export({"a"}, {"c"});
+    open([](json::Json& s) {
+        s["open_dir"] = false;
+        s["finish_exit"] = true;
+    });
+    tree_->SelectItem(to_item(frame_->painting_work()["a"]->tree_ID));
+    desktop_.folder_answers.push_back(std::nullopt);
+    wxTEST_DIALOG(press_export(), ChooseExport(1));  // copy: its folder chooser cancelled
+    desktop_.save_file_answers.push_back(std::nullopt);
+    wxTEST_DIALOG(press_export(), ChooseExport(2));  // single export: its file chooser cancelled
+    EXPECT_EQ(desktop_.requests.size(), 2u);
+    EXPECT_EQ(desktop_.end_requests, 0);
+
+    // A command that ran still ends the program.
+    const fs::path single = work_.path() / "single.png";
+    desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(single)));
+    wxTEST_DIALOG(press_export(), ChooseExport(2));
+    EXPECT_TRUE(fs::exists(single));
+    EXPECT_EQ(desktop_.end_requests, 1);
+}
+
 }  // namespace
 }  // namespace kestrune::testing

@@ -138,6 +138,23 @@ TEST_F(PictureActionsTest, DoubleClickAndMenuOpenViewersOfTheFullSizePainting) {
     EXPECT_EQ(second->painting()->to_rgba(), painting_.texture.to_rgba());
 }
 
+TEST_F(PictureActionsTest, OnAPaintingThatCannotBeMadeTheActionsSayWhy) {
+    show("a");
+    // The texture goes bad after its preview: the picture clears and the actions tell why.
+    files::write_atomic(files::from_utf8(item("b")->tex_path()), std::string("no png"));
+    tree_->SelectItem(to_item(item("b")->tree_ID));
+    ASSERT_TRUE(pump_until([&] { return status().find("无法预览") != std::string::npos; }))
+        << status();
+    const auto* picture =
+        dynamic_cast<wxStaticBitmap*>(wxWindow::FindWindowByName("m_bitmap_show", frame_));
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(1, 1));
+    frame_->picture_actions().menu_chosen(PictureActions::id_copy);
+    EXPECT_TRUE(pump_until([&] { return status().starts_with("无法复制图片："); })) << status();
+    frame_->picture_actions().menu_chosen(PictureActions::id_view);
+    EXPECT_TRUE(pump_until([&] { return status().starts_with("无法查看原图："); })) << status();
+    EXPECT_TRUE(open_viewers().empty());
+}
+
 TEST_F(PictureActionsTest, CopyPutsThePaintingWithItsAlphaOnTheClipboard) {
     show("a");
     frame_->picture_actions().menu_chosen(PictureActions::id_copy);

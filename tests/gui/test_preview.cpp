@@ -116,16 +116,19 @@ TEST_F(PreviewTest, ReadyPaintingIsShownFittedAndCentred) {
     EXPECT_EQ(image.GetBlue(20, 15), red.b);
 }
 
-TEST_F(PreviewTest, EmptyTextureKeepsThePictureAndSaysSo) {
+TEST_F(PreviewTest, AFailedPreviewClearsThePictureAndSaysWhy) {
     QuickRestore(item("甲", 8, 8, red, false), wxSize(16, 16), *target_).start();
     ASSERT_TRUE(wait_text("原始文件预览：甲；尺寸：(8, 8)")) << text();
     const wxBitmap before = bitmap_->GetBitmap();
 
     QuickRestore(std::make_shared<PerInfo>("e", "乙"), wxSize(30, 30), *target_).start();
     ASSERT_TRUE(wait_text("乙:无法预览")) << text();
-    EXPECT_TRUE(bitmap_->GetBitmap().IsSameAs(before));
+    EXPECT_EQ(shown_size(), wxSize(1, 1));  // the clear pixel of no picture
+    EXPECT_FALSE(bitmap_->GetBitmap().IsSameAs(before));
 
-    // A texture that cannot be read keeps the picture too, and the text gives the reason.
+    // A texture that cannot be read clears it too, and the text gives the reason.
+    QuickRestore(item("甲", 8, 8, red, false), wxSize(16, 16), *target_).start();
+    ASSERT_TRUE(wait_text("原始文件预览：甲；尺寸：(8, 8)")) << text();
     auto broken = std::make_shared<PerInfo>("b", "丙");
     broken->set_tex_path(files::to_utf8(dir_ / "broken.png"));
     files::write_atomic(dir_ / "broken.png", std::string("no png"));
@@ -136,7 +139,7 @@ TEST_F(PreviewTest, EmptyTextureKeepsThePictureAndSaysSo) {
     ASSERT_TRUE(shown) << text();
     EXPECT_NE(text().find("broken.png"), std::string::npos) << text();
     EXPECT_NE(err.find("broken.png"), std::string::npos) << err;
-    EXPECT_TRUE(bitmap_->GetBitmap().IsSameAs(before));
+    EXPECT_EQ(shown_size(), wxSize(1, 1));
 }
 
 TEST_F(PreviewTest, NewestRequestWinsOverASlowerEarlierOne) {

@@ -77,4 +77,8 @@ bool copy_image_to_clipboard(std::shared_ptr<const Image> picture) {
     return wxTheClipboard->SetData(clipboard_data(std::move(picture)));
 }
 
+void leave_clipboard_to_the_system() {
+    wxTheClipboard->Flush();
+}
+
 }  // namespace kestrune

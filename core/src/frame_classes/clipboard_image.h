@@ -39,4 +39,8 @@ wxDataFormat png_clipboard_format();
 // besides or instead where they read bitmaps). False when the clipboard cannot be opened.
 bool copy_image_to_clipboard(std::shared_ptr<const Image> picture);
 
+// Leaves what the program put on the clipboard with the system, so that a copied painting can
+// still be pasted after the program has ended (on Linux where a clipboard manager runs).
+void leave_clipboard_to_the_system();
+
 }  // namespace kestrune

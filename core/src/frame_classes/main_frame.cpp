@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "frame_classes/app.h"
+#include "frame_classes/clipboard_image.h"
 #include "frame_classes/setting_frame.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -110,6 +111,7 @@ void MainFrame::exit() {
         stop_workers(nullptr);
         for (auto& batch : workers_) batch.worker->join();
         m_treeCtrl_info->DeleteChildren(root_);
+        leave_clipboard_to_the_system();
     });
     Destroy();
     desktop_.end_program();

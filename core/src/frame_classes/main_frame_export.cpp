@@ -168,7 +168,9 @@ void MainFrame::copy_file() {
     const auto chosen = desktop_.choose_folder(
         {this, wxString::FromUTF8("保存"), working_directory(), wxEmptyString, wxEmptyString,
          wxDD_DIR_MUST_EXIST | wxDD_CHANGE_DIR | wxDD_NEW_DIR_BUTTON | wxDD_DEFAULT_STYLE});
-    if (chosen) {
+    // A chooser the user cancelled is no finished task: the program goes on.
+    if (!chosen) return;
+    {
         const PerWorkList unable = painting_work_.build_unable();
         fs::path destination = files::from_utf8(chosen->utf8_string());
         if (setting_info_.at(std::string(data_.sk_output_group())) == data_.feg_by_type())
@@ -208,8 +210,9 @@ void MainFrame::export_choice() {
         desktop_.choose_save_file({this, wxString::FromUTF8("保存"), working_directory(),
                                    wxString::FromUTF8(PerInfo::export_file_name(item->cn_name)),
                                    wxS("*.png"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
+    if (!chosen) return;  // cancelled: nothing ran, so nothing ends
     bool failed = false;
-    if (chosen) {
+    {
         set_gauge(0);
         save_path_ = chosen->utf8_string();
         restart();

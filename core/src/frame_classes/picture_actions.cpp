@@ -42,12 +42,18 @@ PictureActions::PictureActions(MainFrame& frame, wxWindow* area, wxWindow* pictu
     area->Bind(wxEVT_CONTEXT_MENU, &PictureActions::on_context_menu, this);
 }
 
-void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item,
+void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item, const char* action,
                                      PaintingReady ready) {
+    wxWeakRef<MainFrame> frame(&frame_);
     frame_.preview_target().request_painting(
         item, frame_.preview_size(),
-        [ready = std::move(ready)](std::shared_ptr<const Image> painting, const std::string&) {
-            if (painting) ready(std::move(painting));
+        [frame, action, ready = std::move(ready)](std::shared_ptr<const Image> painting,
+                                                  const std::string& text) {
+            if (painting) {
+                ready(std::move(painting));
+            } else if (action) {
+                tell(frame, std::string("无法") + action + "：" + text);
+            }
         });
 }
 
@@ -56,7 +62,7 @@ void PictureActions::view() {
     if (!item) return;
     frame_.set_status("正在打开原图：" + item->cn_name);
     wxWeakRef<MainFrame> frame(&frame_);
-    obtain_painting(item, [this, frame, item](std::shared_ptr<const Image> painting) {
+    obtain_painting(item, "查看原图", [this, frame, item](std::shared_ptr<const Image> painting) {
         if (!frame) return;
         auto* viewer =
             new PaintingViewer(frame, std::move(painting), item->cn_name, viewer_actions(item));
@@ -68,7 +74,7 @@ void PictureActions::view() {
 void PictureActions::copy() {
     const std::shared_ptr<const PerInfo> item = frame_.select_data();
     if (!item) return;
-    obtain_painting(item, [this, item](std::shared_ptr<const Image> painting) {
+    obtain_painting(item, "复制图片", [this, item](std::shared_ptr<const Image> painting) {
         copy_painting(item, painting);
     });
 }
@@ -173,7 +179,8 @@ void PictureActions::on_motion(wxMouseEvent& event) {
     run_guarded("dragging the picture out", [&] {
         // The painting is restored meanwhile; a drop that comes first restores it itself.
         auto slot = std::make_shared<DragOutPainting>(DragOutPainting{item, nullptr});
-        obtain_painting(item, [slot](std::shared_ptr<const Image> painting) {
+        // (A painting that cannot be made fails the drop, which says why.)
+        obtain_painting(item, nullptr, [slot](std::shared_ptr<const Image> painting) {
             slot->painting = std::move(painting);
         });
         const auto data = drag_data(slot);

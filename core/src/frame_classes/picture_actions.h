@@ -48,9 +48,11 @@ class PictureActions {
   private:
     using PaintingReady = std::function<void(std::shared_ptr<const Image> painting)>;
 
-    // The full-size painting of `item`, handed to `ready` on the GUI thread; nothing comes when
-    // it fails (the preview's text then says why) or a newer request for another item came.
-    void obtain_painting(const std::shared_ptr<const PerInfo>& item, PaintingReady ready);
+    // The full-size painting of `item`, handed to `ready` on the GUI thread. When it fails the
+    // status says "无法{action}：" and why (when `action` is given); nothing comes when a newer
+    // request for another item came.
+    void obtain_painting(const std::shared_ptr<const PerInfo>& item, const char* action,
+                         PaintingReady ready);
     ViewerActions viewer_actions(std::shared_ptr<const PerInfo> item);
     void copy_painting(const std::shared_ptr<const PerInfo>& item,
                        const std::shared_ptr<const Image>& painting);

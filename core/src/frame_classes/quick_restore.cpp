@@ -44,14 +44,13 @@ struct PreviewTarget::Shared {
 namespace {
 
 void show(wxStaticBitmap& bitmap, wxStaticText& text, const PreviewResult& result) {
-    if (result.picture) {
-        show_fitted(bitmap, to_bitmap(*result.picture));
-        // The picture's size changed: centre it again and let a scrolled parent fit its bars.
-        if (wxWindow* parent = bitmap.GetParent()) {
-            parent->Layout();
-            parent->FitInside();
-            parent->Refresh();
-        }
+    // A preview that failed clears the picture: the one before shows another file.
+    show_fitted(bitmap, result.picture ? to_bitmap(*result.picture) : no_picture());
+    // The picture's size changed: centre it again and let a scrolled parent fit its bars.
+    if (wxWindow* parent = bitmap.GetParent()) {
+        parent->Layout();
+        parent->FitInside();
+        parent->Refresh();
     }
     text.SetLabel(wxString::FromUTF8(one_line(result.text)));
 }
