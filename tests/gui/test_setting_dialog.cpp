@@ -121,25 +121,37 @@ TEST_F(SettingDialog, ApplyThenChangeThenCancelKeepsTheApplied) {
     EXPECT_EQ(file_text(), applied);
 }
 
-TEST_F(SettingDialog, AGroupingTheChoiceDoesNotOfferIsKeptUntilAnEntryIsPicked) {
-    // Grouping by readiness (3) is understood by the export but not listed by the dialog.
+TEST_F(SettingDialog, GroupingByReadinessAndTheCompressionAreOffered) {
     settings_[key(data_.sk_output_group())] = 3;
     open();
-    EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), wxNOT_FOUND);
-    press(dialog_, "m_sdbSizer1OK");
+    EXPECT_EQ(choice("m_choice_export_division")->GetCount(), 4u);
+    EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), 3);
+    EXPECT_EQ(choice("m_choice_export_division")->GetString(3),
+              wxString::FromUTF8("按可还原状态分类"));
+    wxChoice* compression = choice("m_choice_png_compression");
+    ASSERT_EQ(compression->GetCount(), 2u);
+    EXPECT_EQ(compression->GetString(0), wxString::FromUTF8("较小文件（默认）"));
+    EXPECT_EQ(compression->GetString(1), wxString::FromUTF8("较快导出"));
+    EXPECT_EQ(compression->GetSelection(), 0);  // the file names none: the default
+    press(dialog_, "m_sdbSizer1Apply");
     json::Json written = json::read_file(setting_file(work_.path()));
     EXPECT_EQ(written.at("output_group"), 3);
-    EXPECT_EQ(dialog_->get_setting().at("output_group"), 3);
+    EXPECT_FALSE(written.contains("png_compression"));  // the default is not written
 
-    // The next dialog starts from what was written; picking an entry replaces the value.
+    compression->SetSelection(1);
+    press(dialog_, "m_sdbSizer1OK");
+    written = json::read_file(setting_file(work_.path()));
+    EXPECT_EQ(written.at("png_compression"), "fast");
+    EXPECT_EQ(dialog_->get_setting().at("png_compression"), "fast");
+
+    // The next dialog shows what was written; back to the default, the file says so.
     settings_ = written;
     dialog_->Destroy();
     open();
-    EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), wxNOT_FOUND);
-    choice("m_choice_export_division")->SetSelection(1);
+    EXPECT_EQ(choice("m_choice_png_compression")->GetSelection(), 1);
+    choice("m_choice_png_compression")->SetSelection(0);
     press(dialog_, "m_sdbSizer1OK");
-    written = json::read_file(setting_file(work_.path()));
-    EXPECT_EQ(written.at("output_group"), 1);
+    EXPECT_EQ(json::read_file(setting_file(work_.path())).at("png_compression"), "small");
 }
 
 TEST_F(SettingDialog, OtherPaintingsStoreTheirDerivedPatterns) {

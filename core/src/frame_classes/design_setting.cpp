@@ -133,10 +133,14 @@ wxPanel* MyDialogSetting::build_right_panel() {
     column->Add(new wxStaticLine(panel, wxID_ANY), 0, wxEXPAND | wxALL, border);
 
     column->Add(label("导出文件分类"), 0, wxALL, border);
-    constexpr std::array<std::string_view, 3> divisions = {"不分类", "按舰娘名称分类",
-                                                           "按立绘类型分类"};
+    constexpr std::array<std::string_view, 4> divisions = {"不分类", "按舰娘名称分类",
+                                                           "按立绘类型分类", "按可还原状态分类"};
     m_choice_export_division = choice(panel, divisions, "m_choice_export_division");
     column->Add(m_choice_export_division, 0, wxEXPAND | wxALL, border);
+    column->Add(label("PNG压缩"), 0, wxALL, border);
+    constexpr std::array<std::string_view, 2> compressions = {"较小文件（默认）", "较快导出"};
+    m_choice_png_compression = choice(panel, compressions, "m_choice_png_compression");
+    column->Add(m_choice_png_compression, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticLine(panel, wxID_ANY), 0, wxEXPAND | wxALL, border);
 
     // Exact-fit buttons: with the toolkit's padding the pair is wider than half the dialog.

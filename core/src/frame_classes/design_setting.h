@@ -34,6 +34,7 @@ class MyDialogSetting : public wxDialog {
     wxPanel* m_panel_right;
     wxChoice* m_choice_inport_filter;
     wxChoice* m_choice_export_division;
+    wxChoice* m_choice_png_compression;
     wxButton* m_button_updata_names;
     wxButton* m_button_edit_names;
     wxButton* m_sdbSizer1OK;

@@ -12,8 +12,10 @@
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
+#include "platform/png_writer.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/data_files.h"
+#include "thread_classes/extract_thread.h"
 
 namespace kestrune {
 
@@ -57,9 +59,8 @@ void Setting::set_info(wxInitDialogEvent& event) {
     run_guarded("set_info", [&] {
         auto link_choice = [this](std::string_view key, wxChoice* control) {
             PerSetting& entry = setting_hold_[key_of(key)];
-            // A stored value that the choice does not offer ("output_group" 3, grouping by
-            // readiness, is understood by the export but not listed) shows as no entry and is
-            // kept until the user picks one.
+            // A stored value that the choice does not offer shows as no entry and is kept
+            // until the user picks one.
             auto shown = std::make_shared<json::Json>();
             entry.set_set_link([control, shown](const json::Json& v) {
                 *shown = v;
@@ -89,6 +90,8 @@ void Setting::set_info(wxInitDialogEvent& event) {
         link_check(data_.sk_make_new_dir(), m_checkBox_new_dir);
         link_check(data_.sk_export_all_while_copy(), m_checkBox_ex_copy);
         setting_hold_.initial_val();
+        m_choice_png_compression->SetSelection(
+            png_compression_setting(setting_) == PngCompression::fast ? 1 : 0);
     });
     event.Skip();
 }
@@ -99,6 +102,13 @@ bool Setting::save_info() {
     const auto position = setting_.at(key_of(data_.sk_input_filter())).get<std::size_t>();
     setting_[key_of(data_.sk_input_filter_tex())] = input_filter_tex_.at(position);
     setting_[key_of(data_.sk_input_filter_mesh())] = input_filter_mesh_.at(position);
+    // The compression is written once it differs from the default or the file names it.
+    const PngCompression compression = m_choice_png_compression->GetSelection() == 1
+                                           ? PngCompression::fast
+                                           : PngCompression::small;
+    const std::string compression_key(sk_png_compression);
+    if (setting_.contains(compression_key) || compression != PngCompression::small)
+        setting_[compression_key] = std::string(png_compression_name(compression));
 
     const std::filesystem::path file = setting_file(path_);
     try {
