@@ -6,8 +6,12 @@
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
+#include "frame_classes/drag_out.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
+#include "structs_classes/drop_order.h"
 
 namespace kestrune::testing {
 namespace {
@@ -96,6 +100,37 @@ TEST_F(MainFrameTest, LeftPanelKeepsItsWidthAndTheWindowItsMinimum) {
     pump_events(std::chrono::milliseconds(200));
     EXPECT_GE(frame_->GetSize().x, 512);
     EXPECT_GE(frame_->GetSize().y, 288);
+}
+
+TEST_F(MainFrameTest, NoDropWhileAModalDialogIsOpenNorOfItsOwnDraggedOutPictures) {
+    const auto texture = work_.path() / "b.png";
+    write_png(texture, Image::filled(8, 8, {1, 2, 3, 255}));
+    wxArrayString dropped;
+    dropped.Add(wxString::FromUTF8(files::to_utf8(texture)));
+    auto* drop =
+        dynamic_cast<DragOrder*>(find<wxTreeCtrl>(frame_, "m_treeCtrl_info")->GetDropTarget());
+    ASSERT_NE(drop, nullptr);
+
+    wxDialog modal(frame_, wxID_ANY, wxS("modal"));
+    bool refused = false;
+    modal.CallAfter([&] {
+        refused = drop->OnDragOver(10, 10, wxDragCopy) == wxDragNone &&
+                  !drop->OnDropFiles(10, 10, dropped);
+        modal.EndModal(wxID_OK);
+    });
+    modal.ShowModal();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(frame_->painting_work().contains("b"));
+
+    EXPECT_EQ(drop->OnDragOver(10, 10, wxDragCopy), wxDragCopy);
+    EXPECT_TRUE(drop->OnDropFiles(10, 10, dropped));
+    EXPECT_TRUE(frame_->painting_work().contains("b"));
+
+    // A picture dragged out of the window comes back as a file of its own drag folder.
+    const auto own = frame_->picture_actions().drag_folder()->next_drag_folder() / "c.png";
+    write_png(own, Image::filled(8, 8, {1, 2, 3, 255}));
+    EXPECT_FALSE(frame_->drop_files({files::to_utf8(own)}));
+    EXPECT_FALSE(frame_->painting_work().contains("c"));
 }
 
 TEST_F(MainFrameTest, LoadsTheDataFilesOfTheWorkPath) {

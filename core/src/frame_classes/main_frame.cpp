@@ -121,9 +121,31 @@ void MainFrame::get_input_data(PerWorkList view) {
     view_work_ = std::move(view);
 }
 
-bool MainFrame::drop_files(const std::vector<std::string>& paths) {
+namespace {
+
+// Whether `path` names `folder` or something in it, spelled as given.
+bool inside(const fs::path& path, const fs::path& folder) {
+    const fs::path p = path.lexically_normal();
+    const fs::path f = folder.lexically_normal();
+    auto a = p.begin();
+    for (auto b = f.begin(); b != f.end(); ++b, ++a) {
+        if (b->empty()) continue;  // the trailing separator of a folder
+        if (a == p.end() || *a != *b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MainFrame::drop_files(const std::vector<std::string>& dropped) {
     bool taken = false;
     guarded("drop", [&] {
+        // A painting dragged out of this window and dropped back is its own temporary file.
+        const fs::path own = picture_actions_->drag_folder()->made_path();
+        std::vector<std::string> paths;
+        for (const auto& path : dropped)
+            if (own.empty() || !inside(files::from_utf8(path), own)) paths.push_back(path);
+        if (paths.empty() && !dropped.empty()) return;
         set_status("开始导入" + std::to_string(paths.size()) + "个文件");
         const DropImport result = import_dropped(paths, painting_work_, setting_info_, names_);
         if (result.texture_ok) set_gauge(50);

@@ -16,6 +16,7 @@
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/picture_actions.h"
 #include "frame_classes/quick_restore.h"
+#include "frame_classes/widgets/modal_dialogs.h"
 #include "platform/guard.h"
 #include "platform/json_text.h"
 #include "static_classes/static_data.h"
@@ -62,6 +63,8 @@ class MainFrame : public design::MainFrame {
 
     // Imports dropped files and folders and redraws the whole work list.
     bool drop_files(const std::vector<std::string>& paths);
+    // Whether files may be dropped now: not while a modal dialog is open.
+    bool takes_drops() { return !modal_dialogs_.any_open(); }
 
     // ---- status and preview -----------------------------------------------------------------
 
@@ -190,6 +193,7 @@ class MainFrame : public design::MainFrame {
 
     std::unique_ptr<PreviewTarget> preview_;
     std::unique_ptr<PictureActions> picture_actions_;
+    ModalDialogs modal_dialogs_;
     // The size of the picture area that the picture shown (or on its way) was fitted to.
     wxSize fitted_size_;
 
