@@ -40,6 +40,9 @@ void FileLatch::release() {
     files::write_atomic(plain, std::string_view(bytes_));
     fs::rename(plain, file_);
     const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
+    // The pipe's name goes (a reader that opened it keeps it), so the folder can hold another.
+    std::error_code ignored;
+    fs::remove(pipe_, ignored);
     if (fd < 0) return;  // nobody waits
     fcntl(fd, F_SETFL, 0);
     std::size_t done = 0;

@@ -262,6 +262,54 @@ TEST_F(MainFrameExport, ASecondExportWaitsForTheFirstWithoutBlockingTheWindow) {
         EXPECT_TRUE(fs::exists(out / name)) << name;
 }
 
+TEST_F(MainFrameExport, StoppingAnExportFinishesThePaintingBeingWrittenAndNothingElse) {
+    make_export({"p0", "p1", "p2"});
+    open([](json::Json& s) {
+        s["open_dir"] = true;
+        s["finish_exit"] = true;
+    });
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    if (!FileLatch::available()) GTEST_SKIP() << "no named pipes in the file system here";
+    FileLatch latch(export_ / "p0.png");
+    std::vector<std::string> entries;
+    wxTEST_DIALOG(press_export(), ChooseExport(-1, &entries));
+    EXPECT_EQ(entries.size(), 4u);  // nothing runs: nothing to stop
+
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(pump_until([&] { return status() == "当前第1个！为：p0 类型-直接还原"; }))
+        << status();
+    entries.clear();
+    wxTEST_DIALOG(press_export(), ChooseExport(4, &entries));
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries.back(), "停止导出");
+    latch.release();
+    EXPECT_TRUE(pump_until([&] { return status() == "已停止导出：完成1个，未导出2个"; },
+                           std::chrono::seconds(60)))
+        << status();
+    EXPECT_TRUE(fs::exists(out / "p0.png"));
+    EXPECT_FALSE(fs::exists(out / "p1.png"));
+    EXPECT_TRUE(desktop_.opened_folders.empty());
+    EXPECT_EQ(desktop_.end_requests, 0);
+
+    // Esc on the window does the same; without an export it does nothing.
+    FileLatch again(export_ / "p1.png");
+    const fs::path next = work_.path() / "next";
+    fs::create_directories(next);
+    frame_->export_all(files::to_utf8(next), frame_->painting_work());
+    ASSERT_TRUE(pump_until([&] { return frame_->thread_main()->running(); }));
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(escape);
+    again.release();
+    EXPECT_TRUE(
+        pump_until([&] { return status().starts_with("已停止导出："); }, std::chrono::seconds(60)))
+        << status();
+    EXPECT_EQ(desktop_.end_requests, 0);
+    EXPECT_FALSE(frame_->exporting());
+}
+
 TEST_F(MainFrameExport, AFolderThatCannotBeOpenedIsNamed) {
     make_export({"a"});
     open();

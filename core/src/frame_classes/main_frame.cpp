@@ -54,7 +54,8 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
       work_path_(std::move(work_path)),
       tree_view_(m_treeCtrl_info),
       resize_timer_(this),
-      stop_wait_timer_(this) {
+      stop_wait_timer_(this),
+      stopped_timer_(this) {
     {
         // The icon is decoration: a missing or unreadable file leaves the default icon.
         wxLogNull quiet;
@@ -78,11 +79,21 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
         resize_timer_.StartOnce(250);
     });
 #endif
+    // Esc stops a batch export; otherwise keys on the window have no effect.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && exporting()) {
+            guarded("stop_export", [this] { stop_export(); });
+            return;
+        }
+        event.Skip();
+    });
     Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
         if (&event.GetTimer() == &resize_timer_) {
             guarded("resize", [this] { resize_ended(); });
         } else if (&event.GetTimer() == &stop_wait_timer_) {
             guarded("export", [this] { start_waiting_worker(); });
+        } else if (&event.GetTimer() == &stopped_timer_) {
+            guarded("stop_export", [this] { say_export_stopped(); });
         }
     });
 }
@@ -90,6 +101,7 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
 MainFrame::~MainFrame() {
     resize_timer_.Stop();
     stop_wait_timer_.Stop();
+    stopped_timer_.Stop();
 }
 
 void MainFrame::set_status(const std::string& text) {
@@ -105,6 +117,7 @@ void MainFrame::exit() {
         enter_exit_ = true;
         resize_timer_.Stop();
         stop_wait_timer_.Stop();
+        stopped_timer_.Stop();
         waiting_ = nullptr;
         // Running exports finish the painting they are writing, then stop: the only wait on a
         // worker, when nothing is left to answer.

@@ -112,6 +112,11 @@ class MainFrame : public design::MainFrame {
     RestoreThread* thread_main() const { return thread_main_; }
     // The batch worker that starts once the earlier ones have ended, if one waits.
     RestoreThread* waiting_worker() const { return waiting_; }
+    // Whether a batch export runs or waits to start.
+    bool exporting() const { return waiting_ || (exported_ && exported_->running()); }
+    // Stops the batch export: the paintings being written are completed, nothing else starts,
+    // no folder opens and the program goes on; the status says how far it came.
+    void stop_export();
 
     // What to do when the desktop could not show `path`: say so on the status line, if the
     // window is still there.
@@ -163,6 +168,8 @@ class MainFrame : public design::MainFrame {
     bool stop_workers(const RestoreThread* keep);
     // The waiting batch worker starts if no other one runs any more.
     void start_waiting_worker();
+    // Once the stopped export has ended: says how far it came.
+    void say_export_stopped();
     // Joins and forgets the batch workers that have ended, but the current and waiting ones.
     void forget_ended_workers();
     void start_preview(const std::shared_ptr<PerInfo>& item);
@@ -208,6 +215,9 @@ class MainFrame : public design::MainFrame {
     std::string save_path_;
     wxTimer resize_timer_;
     wxTimer stop_wait_timer_;  // looks in on the stopping workers while a new export waits
+    wxTimer stopped_timer_;    // looks in on an export the user stopped until it has ended
+    RestoreThread* exported_ = nullptr;  // the batch export started last
+    std::size_t export_total_ = 0;       // the items it was given to write
     // Every face dialog's export of all faces, kept going after its dialog has closed. Waits,
     // when the window goes at the end of the program, for those still running; they work on
     // copies and report only to dialogs that still exist.

@@ -44,11 +44,18 @@ void MainFrame::work(wxCommandEvent&) {
             const auto text = GlobalData::export_choices()[i];
             entries.Add(wxString::FromUTF8(std::string(text) + (unusable[i] ? "（不可用）" : "")));
         }
+        // While a batch export runs it can be stopped from here, as with Esc.
+        const int stop_entry = exporting() ? static_cast<int>(entries.size()) : -1;
+        if (stop_entry >= 0) entries.Add(wxString::FromUTF8("停止导出"));
         ChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
                              wxString::FromUTF8("选择导出类型"), entries);
         show_every_choice(chooser);
         if (chooser.ShowModal() != wxID_OK) return;
         const int choice = chooser.GetSelection();
+        if (choice == stop_entry) {
+            stop_export();
+            return;
+        }
         if (choice >= 0 && choice < static_cast<int>(std::size(unusable)) && unusable[choice]) {
             error_box(this, choice == GlobalData::et_all() ? "不可用！" : "不可用！！");
             return;
@@ -89,6 +96,11 @@ void MainFrame::export_all(const std::string& path, const PerWorkList& for_work)
     set_gauge(0);
 
     RestoreThread* worker = thread_main_;
+    exported_ = worker;
+    export_total_ =
+        for_work.build_able().size() +
+        (setting_flag(data_.sk_export_all_while_copy()) ? for_work.build_unable().size() : 0);
+    stopped_timer_.Stop();
     worker->add_save_path(save_path_);
     worker->update_value(for_work.build_able(), for_work.build_unable());
     // Stale temporaries and the skip test are the worker's first job: they read the folder,
@@ -105,6 +117,30 @@ void MainFrame::export_all(const std::string& path, const PerWorkList& for_work)
         return;
     }
     start_waiting_worker();
+}
+
+void MainFrame::stop_export() {
+    if (!exporting()) return;
+    waiting_ = nullptr;  // one that waits never starts
+    stop_wait_timer_.Stop();
+    stop_workers(nullptr);  // each writes its painting to the end; none reports any more
+    set_status("正在停止导出……");
+    stopped_timer_.Start(100);
+}
+
+void MainFrame::say_export_stopped() {
+    if (exported_ && exported_->running()) return;
+    stopped_timer_.Stop();
+    std::size_t done = 0;
+    if (exported_) {
+        const RestoreSummary summary = exported_->summary();
+        done = summary.restored + summary.copied;
+    }
+    const std::size_t left = export_total_ > done ? export_total_ - done : 0;
+    set_status("已停止导出：完成" + std::to_string(done) + "个，未导出" + std::to_string(left) +
+               "个");
+    exported_ = nullptr;
+    forget_ended_workers();
 }
 
 void MainFrame::start_waiting_worker() {
@@ -152,7 +188,9 @@ bool MainFrame::stop_workers(const RestoreThread* keep) {
 void MainFrame::forget_ended_workers() {
     std::erase_if(workers_, [this](BatchWorker& batch) {
         RestoreThread* worker = batch.worker.get();
-        if (worker == thread_main_ || worker == waiting_ || worker->running()) return false;
+        if (worker == thread_main_ || worker == waiting_ || worker == exported_ ||
+            worker->running())
+            return false;
         worker->join();  // its run has returned: at most the thread's last instructions
         return true;
     });
