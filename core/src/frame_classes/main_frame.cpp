@@ -114,6 +114,8 @@ void MainFrame::exit(wxCloseEvent&) {
 
 void MainFrame::exit() {
     guarded("exit", [this] {
+        // Gone from the screen at once, while running exports finish their paintings.
+        Hide();
         enter_exit_ = true;
         resize_timer_.Stop();
         stop_wait_timer_.Stop();
