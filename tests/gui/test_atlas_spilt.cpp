@@ -1,9 +1,11 @@
 // The atlas dialog: what a drop takes, from another program too on each of its windows, the
-// picker's chooser and text field, a rotated piece shown upright, and files that cannot be read.
+// picker's chooser and text field, a rotated piece shown upright, files that cannot be read, and
+// a long failure shown whole in the status line as the dialog is resized.
 #include <functional>
 #include <utility>
 
 #include <wx/image.h>
+#include <wx/tokenzr.h>
 
 #include "platform/numbers.h"
 #include "test_atlas_spilt_fixture.h"
@@ -162,6 +164,58 @@ TEST_F(AtlasSpiltTest, UnreadableFilesAreToldAndEarlierPiecesStay) {
     drop({write_atlas("none.atlas", "just a page header\n")});
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(status(), "切割完成，共0个组件");
+}
+
+// The status line shows every character of its text: not ellipsized, each of its lines within its
+// width, its height that of all its lines, and the whole of it inside the dialog.
+void expect_shown_whole(wxDialog* dialog, WrappingLabel* label, const wxString& text) {
+    EXPECT_FALSE(label->IsEllipsized());
+    wxString shown = label->GetLabel();
+    const wxArrayString lines = wxStringTokenize(shown, wxS("\n"), wxTOKEN_RET_EMPTY_ALL);
+    shown.Replace(wxS("\n"), wxEmptyString);
+    EXPECT_EQ(shown, text);
+    const wxSize size = label->GetSize();
+    for (const wxString& line : lines)
+        EXPECT_LE(label->GetTextExtent(line).x, size.x) << line.utf8_string();
+    EXPECT_GE(size.y, label->GetBestSize().y);
+    const wxRect room(dialog->ClientToScreen({0, 0}), dialog->GetClientSize());
+    EXPECT_TRUE(room.Contains(label->GetScreenRect()));
+}
+
+TEST_F(AtlasSpiltTest, ALongFailureIsShownWholeOverLinesThatFollowTheDialogsWidth) {
+    open();
+    EXPECT_TRUE(dialog_->HasFlag(wxRESIZE_BORDER));
+    const wxSize opened = dialog_->GetSize();
+    EXPECT_EQ(dialog_->GetMinSize(), opened);
+
+    const fs::path missing = dir_ / std::string(40, 'd') / "图集文件夹" / std::string(40, 'e') /
+                             "这个图集文件不存在.atlas";
+    drop({wx_path(missing)});
+    pump_events();
+    WrappingLabel* label = status_label();
+    const wxString text = label->text();
+    ASSERT_EQ(text.utf8_string().rfind("切割失败，无法读取atlas文件：", 0), 0u) << status();
+    const int one_line = label->GetTextExtent(wxS("就绪")).y;
+    ASSERT_GT(label->GetTextExtent(text).x, label->GetSize().x);
+    expect_shown_whole(dialog_, label, text);
+    EXPECT_GT(label->GetSize().y, one_line * 3 / 2);
+    const int narrow_lines = label->GetLabel().Freq(wxS('\n')) + 1;
+    EXPECT_GE(narrow_lines, 2);
+    const int narrow_width = label->GetSize().x;
+
+    // Wider, the text is broken again into fewer lines that use the width.
+    const wxSize grown = dialog_->GetSize();
+    dialog_->SetSize(grown.x + 500, grown.y);
+    pump_events();
+    EXPECT_GT(label->GetSize().x, narrow_width + 400);
+    expect_shown_whole(dialog_, label, text);
+    EXPECT_LT(label->GetLabel().Freq(wxS('\n')) + 1, narrow_lines);
+
+    // Back at its width, the lines are those it had.
+    dialog_->SetSize(grown);
+    pump_events();
+    expect_shown_whole(dialog_, label, text);
+    EXPECT_EQ(label->GetLabel().Freq(wxS('\n')) + 1, narrow_lines);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "dialog_driving.h"
 #include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/widgets/wrapping_label.h"
 #include "gui_test_support.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
@@ -83,9 +84,11 @@ class AtlasSpiltTest : public ::testing::Test {
     wxFilePickerCtrl* picker() {
         return find_control<wxFilePickerCtrl>(dialog_, "m_filePicker_target_atlas");
     }
-    std::string status() {
-        return find_control<wxStaticText>(dialog_, "m_staticText_info")->GetLabel().utf8_string();
+    WrappingLabel* status_label() {
+        return find_control<WrappingLabel>(dialog_, "m_staticText_info");
     }
+    // The status as set, without the line breaks that fit it to the status line's width.
+    std::string status() { return status_label()->text().utf8_string(); }
     std::vector<std::string> listed() {
         std::vector<std::string> out;
         for (const wxString& s : list()->GetStrings()) out.push_back(s.utf8_string());

@@ -44,7 +44,7 @@ AtlasSpiltFrame::AtlasSpiltFrame(wxWindow* parent, std::shared_ptr<PerInfo> targ
     m_filePicker_target_atlas->set_chooser(
         [this](const ChooserRequest& request) { return desktop_.choose_open_file(request); });
     m_staticText_target_name->SetLabel(wx_text("目标名称：" + target_->cn_name));
-    // An ellipsized status line must not ask for the width of its whole text.
+    // The status line takes the width its row leaves and breaks its text to fit that width.
     m_staticText_info->SetMinSize(wxSize(0, -1));
 }
 
@@ -59,9 +59,8 @@ void AtlasSpiltFrame::guarded(const char* where, Body&& body) {
 }
 
 void AtlasSpiltFrame::set_status(const std::string& text) {
+    // Broken into lines that fit the status line; the dialog is laid out for them.
     m_staticText_info->SetLabel(wx_text(text));
-    // The label sizes itself to its text; the row puts it back into the width it has.
-    Layout();
 }
 
 void AtlasSpiltFrame::split_work() {

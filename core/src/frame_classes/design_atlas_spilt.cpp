@@ -136,15 +136,17 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
     m_sdbSizer2->Realize();
     bottom->Add(m_sdbSizer2, 0, wxEXPAND, 0);
     bottom->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
+    // A long status (a failure naming a file) is shown whole, over as many lines as it needs.
     m_staticText_info =
-        new wxStaticText(this, wxID_ANY, wxString::FromUTF8("就绪"), wxDefaultPosition,
-                         wxDefaultSize, wxST_ELLIPSIZE_END, wxS("m_staticText_info"));
+        new WrappingLabel(this, wxID_ANY, wxString::FromUTF8("就绪"), wxDefaultPosition,
+                          wxDefaultSize, 0, wxS("m_staticText_info"));
     bottom->Add(m_staticText_info, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
     top->Add(bottom, 0, wxEXPAND, 0);
 
     SetSizer(top);
     Layout();
-    size_from_contents(*this, size);
+    // It can grow, never below the size it opens with.
+    size_from_contents(*this, size, size);
     centre_where_it_opens(*this);
     close_on_escape(*this);
 

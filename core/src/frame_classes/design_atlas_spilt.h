@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 
 #include "frame_classes/desktop.h"
+#include "frame_classes/widgets/wrapping_label.h"
 
 namespace kestrune::design {
 
@@ -50,7 +51,7 @@ class MyDialogAtlasSpilt : public wxDialog {
                                 const wxString& title = wxString::FromUTF8("atlas切割工具"),
                                 const wxPoint& pos = wxDefaultPosition,
                                 const wxSize& size = wxSize(512, 256),
-                                long style = wxDEFAULT_DIALOG_STYLE);
+                                long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 
   protected:
     wxPanel* m_panel8;
@@ -61,7 +62,7 @@ class MyDialogAtlasSpilt : public wxDialog {
     wxStdDialogButtonSizer* m_sdbSizer2;
     wxButton* m_sdbSizer2Save;
     wxButton* m_sdbSizer2Cancel;
-    wxStaticText* m_staticText_info;
+    WrappingLabel* m_staticText_info;
 
     virtual void load_atlas(wxFileDirPickerEvent& event) { event.Skip(); }
     virtual void view_item(wxCommandEvent& event) { event.Skip(); }
