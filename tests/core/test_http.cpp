@@ -4,10 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/errors.h"
 #include "platform/http.h"
+#include "static_classes/names_fetch.h"
 
 #include "local_http_server.h"
 
@@ -179,6 +183,49 @@ TEST(Http, TheTimeOutBoundsTheWholeFetch) {
     } catch (const IoError& e) {
         EXPECT_EQ(std::string(e.what()), "已取消获取 " + url);
     }
+}
+
+// A fetch that a server holds is given up once its stop flag is set, well before the time-out:
+// the outcome says that it was cancelled, not that it timed out. The server sets the flag when
+// the request has reached it and holds the answer back until the fetch has returned.
+TEST(Http, AStoppedFetchGivesUpWhileTheServerHoldsIt) {
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false;
+    LocalHttpServer server([&](httplib::Server& s) {
+        s.Get("/hold", [&](const httplib::Request&, httplib::Response& r) {
+            cancel = true;
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, 120s, [&] { return released; });
+            r.set_content(table, "application/json");
+        });
+    });
+    // Lets the held answers go however the test ends, before the server stops.
+    struct Release {
+        std::function<void()> run;
+        ~Release() { run(); }
+    } const release{[&] {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        wake.notify_all();
+    }};
+
+    const std::string url = server.url("/hold");
+    try {
+        http_get(url, 60s, http_max_body, &cancel);
+        ADD_FAILURE() << "the stopped fetch went on";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "已取消获取 " + url);
+    }
+
+    // The same through the names table fetch, which reports instead of throwing.
+    cancel = false;
+    const FetchedTable fetched = fetch_names_table(url, 60s, &cancel);
+    EXPECT_FALSE(fetched.table.has_value());
+    EXPECT_EQ(fetched.error, "已取消获取 " + url);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include "dialog_driving.h"
 #include "frame_classes/location_update.h"
 #include "gui_test_support.h"
 #include "platform/files.h"
@@ -375,8 +376,8 @@ TEST_F(LocationUpdateTest, AFailedFetchChangesNothing) {
 }
 
 // A server that takes the connection and never answers: the window keeps answering (a timer
-// fires) with the list and "加载文件" disabled, and closing the dialog ends the fetch, long
-// before its time-out, without waiting for it.
+// fires) with the list disabled and "加载文件" turned into "停止加载", and closing the dialog
+// ends the fetch, long before its time-out, without waiting for it.
 TEST_F(LocationUpdateTest, AFetchWaitingOnASilentServerKeepsTheWindowAlive) {
     const SilentServer silent;
     ASSERT_NE(silent.port(), 0);
@@ -387,7 +388,8 @@ TEST_F(LocationUpdateTest, AFetchWaitingOnASilentServerKeepsTheWindowAlive) {
     EXPECT_TRUE(dialog_->fetching());
     EXPECT_EQ(status(), "加载中，请稍后~~");
     EXPECT_FALSE(list()->IsEnabled());
-    EXPECT_FALSE(find("m_button_load_file")->IsEnabled());
+    EXPECT_TRUE(find("m_button_load_file")->IsEnabled());
+    EXPECT_EQ(find("m_button_load_file")->GetLabel().utf8_string(), "停止加载");
     bool fired = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
@@ -399,6 +401,46 @@ TEST_F(LocationUpdateTest, AFetchWaitingOnASilentServerKeepsTheWindowAlive) {
     EXPECT_FALSE(dialog_->fetching());
     EXPECT_TRUE(list()->IsEnabled());
     dialog_->Destroy();
+    EXPECT_TRUE(pump_until([&] { return desktop_.background().running() == 0; }));
+}
+
+// "停止加载" ends a fetch that waits on a silent server: the worker gives up (long before the
+// time-out), what it hands back is dropped, and the button loads files again.
+TEST_F(LocationUpdateTest, StoppingAFetchFromASilentServer) {
+    const SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    sources_ = {{"静", "http://127.0.0.1:" + std::to_string(silent.port()) + "/n"}};
+    open();
+
+    double_click(0);
+    ASSERT_TRUE(dialog_->fetching());
+    press("m_button_load_file");
+    EXPECT_FALSE(dialog_->fetching());
+    EXPECT_EQ(status(), "已停止加载");
+    EXPECT_EQ(find("m_button_load_file")->GetLabel().utf8_string(), "加载文件");
+    EXPECT_TRUE(find("m_button_load_file")->IsEnabled());
+    EXPECT_TRUE(list()->IsEnabled());
+    EXPECT_TRUE(desktop_.requests.empty());  // stopping opened no chooser
+
+    {
+        // The cancelled worker's outcome (a failure) must not reach the dialog as a message.
+        const ForbidDialogs no_dialogs;
+        EXPECT_TRUE(pump_until([&] { return desktop_.background().running() == 0; }));
+        pump_events();
+    }
+    EXPECT_EQ(status(), "已停止加载");
+    EXPECT_EQ(groups(), "");
+
+    load_table_file();
+    EXPECT_EQ(status(), "加载完成！来自本地文件");
+    EXPECT_EQ(groups(), groups_after_load);
+
+    // A fetch can be started, and stopped, again.
+    double_click(0);
+    EXPECT_EQ(find("m_button_load_file")->GetLabel().utf8_string(), "停止加载");
+    press("m_button_load_file");
+    EXPECT_EQ(status(), "已停止加载");
+    EXPECT_EQ(groups(), groups_after_load);
     EXPECT_TRUE(pump_until([&] { return desktop_.background().running() == 0; }));
 }
 

@@ -18,8 +18,8 @@ namespace kestrune {
 
 namespace {
 
-// Names tables are small: a whole fetch that takes longer than this has gone wrong. Closing the
-// dialog ends it sooner.
+// Names tables are small: a whole fetch that takes longer than this has gone wrong. "停止加载"
+// and closing the dialog end it sooner.
 constexpr std::chrono::seconds fetch_timeout{1000};
 
 }  // namespace
@@ -131,7 +131,9 @@ void LocationUpdate::start_fetch(const std::string& label, const std::string& ad
     link->dialog = this;
     fetch_ = link;
     m_listBox_select->Disable();
-    m_button_load_file->Disable();
+    // The file button stops the fetch meanwhile: a source that never answers must not hold the
+    // dialog until the time-out.
+    m_button_load_file->SetLabel(wx_text("停止加载"));
     wxBeginBusyCursor();
     try {
         desktop_.background().start("fetch of " + address, [link, label, address] {
@@ -159,7 +161,12 @@ void LocationUpdate::end_fetch() {
     fetch_.reset();
     wxEndBusyCursor();
     m_listBox_select->Enable();
-    m_button_load_file->Enable();
+    m_button_load_file->SetLabel(wx_text("加载文件"));
+}
+
+void LocationUpdate::stop_fetch() {
+    end_fetch();
+    set_status("已停止加载");
 }
 
 void LocationUpdate::fetched(const std::shared_ptr<FetchLink>& link, const std::string& label,
@@ -181,6 +188,10 @@ void LocationUpdate::fetched(const std::shared_ptr<FetchLink>& link, const std::
 
 void LocationUpdate::load_file(wxCommandEvent&) {
     guarded("load_file", [this] {
+        if (fetch_) {
+            stop_fetch();
+            return;
+        }
         ChooserRequest request;
         request.parent = this;
         request.message = wx_text("选择json文件");

@@ -38,7 +38,8 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     const LocationList& local_work() const { return *local_work_; }
     const json::Json& load_data() const { return load_data_; }
     int exist_size() const { return exist_size_; }
-    // A fetch runs: the source list and "加载文件" are disabled until it ends.
+    // A fetch runs: the source list is disabled until it ends, and "加载文件" reads "停止加载"
+    // and stops it.
     bool fetching() const { return fetch_ != nullptr; }
 
   protected:
@@ -63,6 +64,8 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
                  FetchedTable outcome);
     // Cancels the running fetch, if any, and gives the controls back.
     void end_fetch();
+    // The user stopped the fetch: it ends and the status says so.
+    void stop_fetch();
     template <class Body>
     void guarded(const char* where, Body&& body);
 
