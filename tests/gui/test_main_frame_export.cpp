@@ -367,8 +367,14 @@ TEST_F(MainFrameExport, CopyAndSingleExport) {
     const fs::path single = work_.path() / "single.png";
     desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(single)));
     wxTEST_DIALOG(press_export(), ChooseExport(2));
+    // Written on a worker, with the sign of work over the picture meanwhile.
+    EXPECT_TRUE(pump_until([&] { return status() == "已导出：" + files::to_utf8(single); }))
+        << status();
     EXPECT_TRUE(fs::exists(single));
-    EXPECT_EQ(status(), "重置还原进度！");
+    EXPECT_FALSE(frame_->single_exporting());
+    const auto* sign = wxWindow::FindWindowByName("m_staticText_export_busy", frame_);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_FALSE(sign->IsShown());
     EXPECT_EQ(desktop_.requests.back().default_name, wxS("a.png"));
 }
 
@@ -390,8 +396,8 @@ TEST_F(MainFrameExport, ACancelledChooserIsNoFinishedTaskAndLeavesTheProgramRunn
     const fs::path single = work_.path() / "single.png";
     desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(single)));
     wxTEST_DIALOG(press_export(), ChooseExport(2));
+    EXPECT_TRUE(pump_until([&] { return desktop_.end_requests == 1; }));
     EXPECT_TRUE(fs::exists(single));
-    EXPECT_EQ(desktop_.end_requests, 1);
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExport) {
     const fs::path exported = work_.path() / "exported.png";
     desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(exported)));
     frame_->export_choice();
+    ASSERT_TRUE(pump_until([&] { return !frame_->single_exporting(); }));
     const std::string export_bytes = files::read_file(exported);
 
     PictureActions& actions = frame_->picture_actions();

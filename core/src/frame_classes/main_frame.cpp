@@ -70,6 +70,8 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
     preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
     picture_actions_ = std::make_unique<PictureActions>(*this, m_scrolledWindow2, m_bitmap_show);
+    export_sign_ =
+        std::make_unique<PreviewBusySign>(m_bitmap_show, "导出中…", "m_staticText_export_busy");
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.
@@ -125,6 +127,7 @@ void MainFrame::exit() {
         // worker, when nothing is left to answer.
         stop_workers(nullptr);
         for (auto& batch : workers_) batch.worker->join();
+        single_exports_.reset();  // a single export writes its painting to the end
         m_treeCtrl_info->DeleteChildren(root_);
         leave_clipboard_to_the_system();
     });

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "frame_classes/design_frame.h"
 #include "frame_classes/desktop.h"
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/picture_actions.h"
+#include "frame_classes/preview_busy_sign.h"
 #include "frame_classes/quick_restore.h"
 #include "frame_classes/widgets/modal_dialogs.h"
 #include "platform/guard.h"
@@ -23,6 +25,7 @@
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
+#include "thread_classes/background_threads.h"
 #include "thread_classes/extract_thread.h"
 #include "thread_classes/face_export.h"
 
@@ -108,7 +111,10 @@ class MainFrame : public design::MainFrame {
     // Replaces thread_main by a new, unstarted batch worker.
     void restart();
     void copy_file();
+    // Exports the selected item into a file the user picks, on a worker of its own.
     void export_choice();
+    // Whether a single export is being written.
+    bool single_exporting() const { return singles_written_ > 0; }
     RestoreThread* thread_main() const { return thread_main_; }
     // The batch worker that starts once the earlier ones have ended, if one waits.
     RestoreThread* waiting_worker() const { return waiting_; }
@@ -170,6 +176,8 @@ class MainFrame : public design::MainFrame {
     void start_waiting_worker();
     // Once the stopped export has ended: says how far it came.
     void say_export_stopped();
+    // A single export has ended; `failure` is empty when it was written.
+    void single_export_ended(const std::string& failure, const std::string& path);
     // Joins and forgets the batch workers that have ended, but the current and waiting ones.
     void forget_ended_workers();
     void start_preview(const std::shared_ptr<PerInfo>& item);
@@ -217,7 +225,13 @@ class MainFrame : public design::MainFrame {
     wxTimer stop_wait_timer_;  // looks in on the stopping workers while a new export waits
     wxTimer stopped_timer_;    // looks in on an export the user stopped until it has ended
     RestoreThread* exported_ = nullptr;  // the batch export started last
-    std::size_t export_total_ = 0;       // the items it was given to write
+    // Single exports; reset (which waits for a painting being written) when the window closes.
+    std::unique_ptr<BackgroundThreads> single_exports_ = std::make_unique<BackgroundThreads>();
+    std::unique_ptr<PreviewBusySign> export_sign_;
+    int singles_written_ = 0;  // single exports started and not yet ended
+    // Handed to workers: they reach the window only through it, on the GUI thread.
+    std::shared_ptr<wxWeakRef<MainFrame>> self_ = std::make_shared<wxWeakRef<MainFrame>>(this);
+    std::size_t export_total_ = 0;  // the items it was given to write
     // Every face dialog's export of all faces, kept going after its dialog has closed. Waits,
     // when the window goes at the end of the program, for those still running; they work on
     // copies and report only to dialogs that still exist.

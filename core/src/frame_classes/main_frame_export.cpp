@@ -5,6 +5,7 @@
 #include <iostream>
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -249,25 +250,39 @@ void MainFrame::export_choice() {
                                    wxString::FromUTF8(PerInfo::export_file_name(item->cn_name)),
                                    wxS("*.png"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
     if (!chosen) return;  // cancelled: nothing ran, so nothing ends
-    bool failed = false;
-    {
-        set_gauge(0);
-        save_path_ = chosen->utf8_string();
-        restart();
-        item->set_single_path(save_path_);
+    set_gauge(0);
+    save_path_ = chosen->utf8_string();
+    restart();
+    item->set_single_path(save_path_);
+    set_status("正在导出：" + item->cn_name);
+    ++singles_written_;
+    export_sign_->show();
+    // A large painting takes seconds: the window goes on meanwhile.
+    const PngCompression compression = png_compression_setting(setting_info_);
+    single_exports_->start("single export", [self = self_, item, compression, path = save_path_] {
+        std::string failure;
         try {
-            const RestoreOutcome outcome =
-                ImageWork::restore_tool(*item, png_compression_setting(setting_info_));
-            if (!outcome.is_ok) set_status(outcome.message);
-            failed = !outcome.is_ok;
+            const RestoreOutcome outcome = ImageWork::restore_tool(*item, compression);
+            if (!outcome.is_ok) failure = outcome.message;
         } catch (const Error& e) {
-            failed = true;
             std::cerr << "Kestrune: export of " << item->name << ": " << e.what() << std::endl;
-            set_status(item->cn_name + "导出失败：" + e.what());
+            failure = item->cn_name + "导出失败：" + e.what();
         }
-    }
-    set_gauge(100);
-    if (!failed && setting_flag(data_.sk_finish_exit())) exit();
+        if (!wxTheApp) return;
+        wxTheApp->CallAfter([self, failure, path] {
+            if (MainFrame* frame = self->get()) frame->single_export_ended(failure, path);
+        });
+    });
+}
+
+void MainFrame::single_export_ended(const std::string& failure, const std::string& path) {
+    if (enter_exit_) return;
+    guarded("export_choice", [&] {
+        if (--singles_written_ <= 0) export_sign_->hide();
+        set_gauge(100);
+        set_status(failure.empty() ? "已导出：" + path : failure);
+        if (failure.empty() && setting_flag(data_.sk_finish_exit())) exit();
+    });
 }
 
 }  // namespace kestrune

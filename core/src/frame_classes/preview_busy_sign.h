@@ -1,5 +1,6 @@
-// The sign over a picture area that a preview is being prepared: a busy cursor over the area and
-// a small "预览中…" in its top-left corner, drawn over the picture shown until then.
+// The sign over a picture area that work on its picture goes on: a busy cursor over the area and
+// a small text ("预览中…" while a preview is prepared) in its top-left corner, drawn over the
+// picture shown until then.
 #pragma once
 
 #include <wx/stattext.h>
@@ -11,7 +12,8 @@ namespace kestrune {
 class PreviewBusySign {
   public:
     // The area is the picture control's parent; the sign goes with it when it closes.
-    explicit PreviewBusySign(wxWindow* picture);
+    explicit PreviewBusySign(wxWindow* picture, const char* text = "预览中…",
+                             const char* name = "m_staticText_busy");
 
     void show();
     void hide();
@@ -20,6 +22,8 @@ class PreviewBusySign {
   private:
     wxWeakRef<wxWindow> area_;
     wxWeakRef<wxStaticText> label_;
+    const char* text_;
+    const char* name_;
 };
 
 }  // namespace kestrune
