@@ -3,11 +3,14 @@
 
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/srchctrl.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include "dialog_driving.h"
 #include "file_latch.h"
+#include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
 #include "painting_fixture.h"
@@ -308,6 +311,36 @@ TEST_F(MainFrameExport, StoppingAnExportFinishesThePaintingBeingWrittenAndNothin
         << status();
     EXPECT_EQ(desktop_.end_requests, 0);
     EXPECT_FALSE(frame_->exporting());
+}
+
+TEST_F(MainFrameExport, ThePaintingsAnExportCouldNotWriteCanBeLookedAt) {
+    make_export({"p0", "p1"});
+    open([](json::Json& s) { s["open_dir"] = false; });
+    files::write_atomic(export_ / "p1.png", std::string("no png"));
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(
+        pump_until([&] { return status() == "完成，共2，失败1个"; }, std::chrono::seconds(60)))
+        << status();
+
+    std::vector<std::string> entries;
+    std::string listed;
+    wxTEST_DIALOG(press_export(), ChooseExport(4, &entries),
+                  Drive<FailureList>([&](FailureList* list) {
+                      auto* rows = find_control<wxListCtrl>(list, "m_listCtrl_failures");
+                      if (rows && rows->GetItemCount() == 1)
+                          listed = rows->GetItemText(0, 0).utf8_string() + " " +
+                                   rows->GetItemText(0, 1).utf8_string();
+                      return static_cast<int>(wxID_CLOSE);
+                  }));
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries.back(), "查看失败项");
+    EXPECT_TRUE(listed.starts_with("p1 ")) << listed;
+    EXPECT_NE(listed.find("p1.png"), std::string::npos) << listed;
+    const auto failures = frame_->last_export_failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(FailureList::as_text(failures), "p1\t" + failures[0].message + "\n");
 }
 
 TEST_F(MainFrameExport, AFolderThatCannotBeOpenedIsNamed) {

@@ -32,6 +32,7 @@
 
 #include "dialog_driving.h"
 #include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/face_match_frame.h"
 #include "frame_classes/location_update.h"
 #include "frame_classes/main_frame.h"
@@ -267,6 +268,11 @@ TEST_F(WindowLayout, EveryDialogShowsEveryControlWhole) {
          [&] { return std::make_unique<FaceMatchFrame>(nullptr, item_, desktop_, exports_); }},
         {"atlas split",
          [&] { return std::make_unique<AtlasSpiltFrame>(nullptr, item_, desktop_); }},
+        {"export failures",
+         [&] {
+             return std::make_unique<FailureList>(
+                 nullptr, std::vector<RestoreFailure>{{"painting", "无法读取 painting.png"}});
+         }},
     };
     for (const auto& [name, make] : dialogs) {
         const std::unique_ptr<wxDialog> dialog = make();

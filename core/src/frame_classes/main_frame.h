@@ -118,6 +118,8 @@ class MainFrame : public design::MainFrame {
     RestoreThread* thread_main() const { return thread_main_; }
     // The batch worker that starts once the earlier ones have ended, if one waits.
     RestoreThread* waiting_worker() const { return waiting_; }
+    // What the last batch export could not write, once it has ended.
+    std::vector<RestoreFailure> last_export_failures() const;
     // Whether a batch export runs or waits to start.
     bool exporting() const { return waiting_ || (exported_ && exported_->running()); }
     // Stops the batch export: the paintings being written are completed, nothing else starts,

@@ -11,6 +11,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/every_choice.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/choice_dialog.h"
@@ -45,16 +46,25 @@ void MainFrame::work(wxCommandEvent&) {
             const auto text = GlobalData::export_choices()[i];
             entries.Add(wxString::FromUTF8(std::string(text) + (unusable[i] ? "（不可用）" : "")));
         }
-        // While a batch export runs it can be stopped from here, as with Esc.
-        const int stop_entry = exporting() ? static_cast<int>(entries.size()) : -1;
-        if (stop_entry >= 0) entries.Add(wxString::FromUTF8("停止导出"));
+        // While a batch export runs it can be stopped from here, as with Esc; after one that
+        // failed on some paintings, they can be looked at until the next export starts.
+        const int last_entry = static_cast<int>(entries.size());
+        const bool can_stop = exporting();
+        const std::vector<RestoreFailure> failures = last_export_failures();
+        if (can_stop) entries.Add(wxString::FromUTF8("停止导出"));
+        if (!can_stop && !failures.empty()) entries.Add(wxString::FromUTF8("查看失败项"));
         ChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
                              wxString::FromUTF8("选择导出类型"), entries);
         show_every_choice(chooser);
         if (chooser.ShowModal() != wxID_OK) return;
         const int choice = chooser.GetSelection();
-        if (choice == stop_entry) {
+        if (choice == last_entry && can_stop) {
             stop_export();
+            return;
+        }
+        if (choice == last_entry && !failures.empty()) {
+            FailureList list(this, failures);
+            list.ShowModal();
             return;
         }
         if (choice >= 0 && choice < static_cast<int>(std::size(unusable)) && unusable[choice]) {
@@ -129,6 +139,11 @@ void MainFrame::stop_export() {
     stopped_timer_.Start(100);
 }
 
+std::vector<RestoreFailure> MainFrame::last_export_failures() const {
+    if (!exported_ || exported_->running()) return {};
+    return exported_->summary().failures;
+}
+
 void MainFrame::say_export_stopped() {
     if (exported_ && exported_->running()) return;
     stopped_timer_.Stop();
@@ -140,7 +155,6 @@ void MainFrame::say_export_stopped() {
     const std::size_t left = export_total_ > done ? export_total_ - done : 0;
     set_status("已停止导出：完成" + std::to_string(done) + "个，未导出" + std::to_string(left) +
                "个");
-    exported_ = nullptr;
     forget_ended_workers();
 }
 
