@@ -119,6 +119,10 @@ TEST_F(RestoreThreadRun, WritesEachGroupingLayout) {
         EXPECT_EQ(summary.restored, 3u);
         EXPECT_EQ(summary.copied, 1u);
         EXPECT_EQ(summary.passed, 1u);
+        // Passed over, yet named with the reason for the window's list.
+        ASSERT_EQ(summary.passed_over.size(), 1u);
+        EXPECT_EQ(summary.passed_over[0].name, "lone");
+        EXPECT_EQ(summary.passed_over[0].message, "无贴图，无法拷贝");
         Strings sorted = c.files;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(tree(out), sorted);
@@ -302,6 +306,22 @@ TEST_F(RestoreThreadRun, FailingItemDoesNotEndTheRun) {
         for (const char* copy : {"x.png", "z.png"}) EXPECT_TRUE(fs::is_regular_file(out / copy));
         EXPECT_EQ(fs::is_regular_file(out / "y.png"), c.failing != "y");
     }
+}
+
+TEST_F(RestoreThreadRun, FoldersTheExportMadeAndLeftEmptyGoOthersStay) {
+    names_ = table({{"a", "甲"}, {"b", "乙"}});
+    painting("a_1");
+    painting("b_1");
+    fs::remove(mesh_of("b_1"));  // its folder is made, then nothing is written there
+    const fs::path out = dir_.path() / "out";
+    fs::create_directories(out / "earlier");  // empty, but not this export's
+    ::testing::internal::CaptureStderr();
+    const RestoreSummary summary = run(settings(1, true, false), out);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(tree(out).size(), 1u);  // a_1's painting
+    EXPECT_FALSE(fs::exists(out / files::from_utf8("乙")));
+    EXPECT_TRUE(fs::is_directory(out / "earlier"));
 }
 
 TEST_F(RestoreThreadRun, MissingSettingEndsBeforeAnything) {

@@ -141,7 +141,11 @@ void MainFrame::stop_export() {
 
 std::vector<RestoreFailure> MainFrame::last_export_failures() const {
     if (!exported_ || exported_->running()) return {};
-    return exported_->summary().failures;
+    RestoreSummary summary = exported_->summary();
+    // Items the copy phase had nothing to copy of are listed with the failures.
+    summary.failures.insert(summary.failures.end(), summary.passed_over.begin(),
+                            summary.passed_over.end());
+    return summary.failures;
 }
 
 void MainFrame::say_export_stopped() {

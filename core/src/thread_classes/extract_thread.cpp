@@ -50,10 +50,20 @@ std::string joined(const std::string& folder, const std::string& sub) {
     return files::to_utf8(files::from_utf8(folder) / files::from_utf8(sub));
 }
 
-void make_folder(const std::string& folder) {
+// Makes the folder with its missing parents; adds each folder it made to `made`, outermost
+// first.
+void make_folder(const std::string& folder, std::vector<std::filesystem::path>& made) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> missing;
     std::error_code error;
-    std::filesystem::create_directories(files::from_utf8(folder), error);
+    for (fs::path at = files::from_utf8(folder); !at.empty() && !fs::exists(at, error);
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    fs::create_directories(files::from_utf8(folder), error);
     if (error) throw IoError("cannot create the folder " + folder + ": " + error.message());
+    made.insert(made.end(), missing.rbegin(), missing.rend());
 }
 
 int percent(std::size_t done, std::size_t total) {
@@ -234,7 +244,27 @@ void RestoreThread::note_failure(const PerInfo& item, std::string_view what,
     summary_.failures.push_back({item.name, reason});
 }
 
+void RestoreThread::remove_empty_made_folders() {
+    std::vector<std::filesystem::path> made;
+    {
+        std::lock_guard lock(mutex_);
+        made.swap(made_folders_);
+    }
+    // Innermost first: a folder that held only empty folders is empty once they are gone.
+    std::sort(made.begin(), made.end(),
+              [](const auto& a, const auto& b) { return a.native().size() > b.native().size(); });
+    for (const auto& folder : made) {
+        std::error_code ignored;
+        if (std::filesystem::is_empty(folder, ignored)) std::filesystem::remove(folder, ignored);
+    }
+}
+
 void RestoreThread::export_all() {
+    // Folders this export made and left empty go, however it ends; others are never touched.
+    struct Tidy {
+        RestoreThread& worker;
+        ~Tidy() { worker.remove_empty_made_folders(); }
+    } tidy{*this};
     const GlobalData data;
     Options options;
     try {
@@ -318,7 +348,10 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
     item.set_is_save_as_cn(options.use_cn);
     try {
         const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
-        make_folder(folder);
+        {
+            std::lock_guard lock(mutex_);
+            make_folder(folder, made_folders_);
+        }
         item.add_save(folder);
         const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
         if (!outcome.is_ok) {
@@ -341,7 +374,8 @@ bool RestoreThread::copy_phase(const Options& options) {
     const std::string folder = joined(options.folder, copy_folder(setting_));
     std::string folder_error;
     try {
-        make_folder(folder);
+        std::lock_guard lock(mutex_);
+        make_folder(folder, made_folders_);
     } catch (const std::exception& e) {
         folder_error = e.what();  // each copy below fails with it
     }
@@ -359,10 +393,11 @@ bool RestoreThread::copy_phase(const Options& options) {
 
 std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
                                     const std::string& folder_error) {
-    // An item made only of a mesh has no texture to copy.
+    // An item made only of a mesh has no texture to copy: said, counted and listed.
     if (item.tex_path() == empty_path) {
         std::lock_guard lock(mutex_);
         ++summary_.passed;
+        summary_.passed_over.push_back({item.name, "无贴图，无法拷贝"});
         return "当前：" + item.cn_name + ",无贴图，跳过";
     }
     try {

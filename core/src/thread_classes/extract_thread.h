@@ -61,6 +61,7 @@ struct RestoreSummary {
     std::size_t restored = 0;  // paintings written
     std::size_t copied = 0;    // textures copied
     std::size_t passed = 0;    // items without a texture, passed over in the copy phase
+    std::vector<RestoreFailure> passed_over;  // those items, with why
     std::vector<RestoreFailure> failures;
     bool finished = false;  // the run reached its final status
 };
@@ -124,6 +125,7 @@ class RestoreThread {
     // Standard error and the summary; the caller shows the status.
     void note_failure(const PerInfo& item, std::string_view what, const std::string& reason);
     void log(const std::string& line) const;
+    void remove_empty_made_folders();
     std::size_t able_size() const;
     std::pair<PerWorkList::Item, std::size_t> able_at(std::size_t i) const;  // item, list size
     PerWorkList unable_list() const;
@@ -138,6 +140,7 @@ class RestoreThread {
     mutable std::mutex mutex_;  // guards the lists, the folder and the summary
     PerWorkList able_;
     PerWorkList unable_;
+    std::vector<std::filesystem::path> made_folders_;  // folders this run made
     std::string save_path_;
     RestoreSummary summary_;
 
