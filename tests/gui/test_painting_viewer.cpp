@@ -1,11 +1,13 @@
 // The full-size viewer: its zoom steps, fit and 100 % keys, the wheel around the pointer,
-// panning, the checkerboard behind transparent pixels, the bounded tiles, and Esc.
+// panning, the checkerboard behind transparent pixels, the bounded tiles, Esc, the canvas menu
+// and where new viewers open.
 #include <memory>
 #include <string>
 
 #include "frame_classes/painting_viewer.h"
 #include "gui_test_support.h"
 
+#include <wx/display.h>
 #include <wx/weakref.h>
 
 namespace kestrune::testing {
@@ -278,6 +280,115 @@ TEST_F(PaintingViewerTest, CtrlCCopiesAndEscClosesOnlyItsOwnViewer) {
     EXPECT_TRUE(second->IsShown());
     second->Destroy();
     pump_events();
+}
+
+TEST_F(PaintingViewerTest, NewViewersCascadeFromTheLastOneOpenWithinTheScreen) {
+    const wxPoint first = viewer_->GetPosition();
+    wxWeakRef<PaintingViewer> second(new PaintingViewer(nullptr, painting_, "乙", {}));
+    second->Show();
+    pump_events();
+    const wxRect area = wxDisplay(static_cast<wxWindow*>(second)).GetClientArea();
+    // Down and right, by the same step both ways.
+    const wxPoint step = second->GetPosition() - first;
+    EXPECT_GT(step.x, 0);
+    EXPECT_EQ(step.y, step.x);
+    EXPECT_TRUE(area.Contains(viewer_->GetRect()));
+    EXPECT_TRUE(area.Contains(second->GetRect()));
+    EXPECT_TRUE(second->view().fitted());
+
+    // From a viewer in the screen's corner the next one would leave the screen: it opens at
+    // the first place again.
+    second->Move(area.GetRight() + 1 - second->GetSize().x - 10,
+                 area.GetBottom() + 1 - second->GetSize().y - 10);
+    pump_events();
+    wxWeakRef<PaintingViewer> third(new PaintingViewer(nullptr, painting_, "丙", {}));
+    third->Show();
+    pump_events();
+    EXPECT_EQ(third->GetPosition(), first);
+    EXPECT_TRUE(area.Contains(third->GetRect()));
+
+    // Closed viewers are not cascaded from: the next one follows the last still open.
+    third->Destroy();
+    second->Destroy();
+    pump_events();
+    ASSERT_FALSE(second);
+    wxWeakRef<PaintingViewer> fourth(new PaintingViewer(nullptr, painting_, "丁", {}));
+    fourth->Show();
+    pump_events();
+    EXPECT_EQ(fourth->GetPosition(), first + step);
+    fourth->Destroy();
+}
+
+// What the view shows, to compare a menu entry with its key.
+struct Shown {
+    double scale;
+    int x, y;
+    bool fitted;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+    return out << s.scale << " at (" << s.x << ", " << s.y << ")" << (s.fitted ? " fitted" : "");
+}
+
+TEST_F(PaintingViewerTest, TheCanvasMenuDoesWhatTheKeysDo) {
+    const auto menu = viewer_->canvas_menu();
+    struct Entry {
+        int id;
+        const char* label;
+        int key;
+        int flags;
+    };
+    const Entry entries[] = {{PaintingViewer::id_copy, "复制图片", 'C', wxACCEL_CTRL},
+                             {PaintingViewer::id_fit, "适合窗口", '0', wxACCEL_NORMAL},
+                             {PaintingViewer::id_actual_size, "100 %", '1', wxACCEL_NORMAL}};
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(menu->GetLabelText(entry.id).utf8_string(), entry.label);
+        EXPECT_TRUE(menu->IsEnabled(entry.id)) << entry.label;
+        // Its key is shown beside it.
+        const std::unique_ptr<wxAcceleratorEntry> accel(menu->FindItem(entry.id)->GetAccel());
+        ASSERT_NE(accel, nullptr) << entry.label;
+        EXPECT_EQ(accel->GetKeyCode(), entry.key) << entry.label;
+        EXPECT_EQ(accel->GetFlags(), entry.flags) << entry.label;
+    }
+    // Dragging out has no key: a disabled entry tells how.
+    EXPECT_EQ(menu->GetLabelText(PaintingViewer::id_drag_hint).utf8_string(),
+              "按住Ctrl拖动可拖出图片");
+    EXPECT_FALSE(menu->IsEnabled(PaintingViewer::id_drag_hint));
+
+    auto shown = [&] {
+        const ViewerView& v = viewer_->view();
+        return Shown{v.scale(), v.origin_x(), v.origin_y(), v.fitted()};
+    };
+    // Zoomed in around a point off the middle and panned: the key, then the entry from there.
+    auto off_centre = [&] {
+        type('0');
+        mouse(wxEVT_MOUSEWHEEL, {100, 76}, false, 120);
+        drag({200, 150}, {237, 171});
+        EXPECT_FALSE(viewer_->view().fitted());
+    };
+    for (const auto& [key, id] : {std::pair<wxChar, int>{'0', PaintingViewer::id_fit},
+                                  std::pair<wxChar, int>{'1', PaintingViewer::id_actual_size}}) {
+        off_centre();
+        const Shown before = shown();
+        type(key);
+        const Shown by_key = shown();
+        const std::string title_by_key = title();
+        EXPECT_NE(by_key, before);
+        off_centre();
+        EXPECT_EQ(shown(), before);
+        viewer_->menu_chosen(id);
+        EXPECT_EQ(shown(), by_key) << "entry " << id;
+        EXPECT_EQ(title(), title_by_key);
+    }
+    EXPECT_EQ(title(), "甲 – 800×600 – 100%");
+
+    const Shown now = shown();
+    viewer_->menu_chosen(PaintingViewer::id_copy);
+    EXPECT_EQ(copied_, 1);
+    viewer_->menu_chosen(PaintingViewer::id_drag_hint);
+    EXPECT_EQ(copied_, 1);
+    EXPECT_EQ(shown(), now);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the clipboard, and the file a drag hands out.
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/display.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
@@ -136,6 +137,13 @@ TEST_F(PictureActionsTest, DoubleClickAndMenuOpenViewersOfTheFullSizePainting) {
     PaintingViewer* second = wait_for_viewer(2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->painting()->to_rgba(), painting_.texture.to_rgba());
+    // It opens down and right of the first, not on top of it; both lie on the screen.
+    EXPECT_GT(second->GetPosition().x, viewer->GetPosition().x);
+    EXPECT_GT(second->GetPosition().y, viewer->GetPosition().y);
+    const wxRect area = wxDisplay(static_cast<wxWindow*>(second)).GetClientArea();
+    EXPECT_TRUE(area.Contains(viewer->GetRect()));
+    EXPECT_TRUE(area.Contains(second->GetRect()));
+    EXPECT_TRUE(second->view().fitted());
 }
 
 TEST_F(PictureActionsTest, OnAPaintingThatCannotBeMadeTheActionsSayWhy) {
@@ -201,6 +209,10 @@ TEST_F(PictureActionsTest, CopyPutsThePaintingWithItsAlphaOnTheClipboard) {
     key.m_controlDown = true;
     key.SetEventObject(viewer->canvas());
     viewer->canvas()->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(status(), "已复制到剪贴板：甲/乙:丙");
+    // And so does its menu's entry.
+    frame_->set_status("");
+    viewer->menu_chosen(PaintingViewer::id_copy);
     EXPECT_EQ(status(), "已复制到剪贴板：甲/乙:丙");
 }
 

@@ -28,6 +28,7 @@ PaintingViewer::PaintingViewer(wxWindow* parent, wxWindowID id, const wxString& 
     m_panel_canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, &PaintingViewer::on_capture_lost, this);
     m_panel_canvas->Bind(wxEVT_KEY_DOWN, &PaintingViewer::on_key_down, this);
     m_panel_canvas->Bind(wxEVT_CHAR, &PaintingViewer::on_char, this);
+    m_panel_canvas->Bind(wxEVT_CONTEXT_MENU, &PaintingViewer::on_context_menu, this);
     close_on_escape(*this);
 }
 

@@ -27,6 +27,7 @@ class PaintingViewer : public wxFrame {
     virtual void on_capture_lost(wxMouseCaptureLostEvent& event) { event.Skip(); }
     virtual void on_key_down(wxKeyEvent& event) { event.Skip(); }
     virtual void on_char(wxKeyEvent& event) { event.Skip(); }
+    virtual void on_context_menu(wxContextMenuEvent& event) { event.Skip(); }
 };
 
 }  // namespace kestrune::design

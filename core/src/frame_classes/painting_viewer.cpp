@@ -11,6 +11,7 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
+#include "frame_classes/window_placement.h"
 #include "platform/guard.h"
 
 namespace kestrune {
@@ -38,6 +39,17 @@ std::size_t tiles_for(wxSize canvas) {
     const int columns = canvas.GetWidth() / viewer_tile_size + 2;
     const int rows = canvas.GetHeight() / viewer_tile_size + 2;
     return std::max<std::size_t>(64, 2 * static_cast<std::size_t>(columns * rows));
+}
+
+// The viewer opened last that is still open, other than `self`: top-level windows are listed in
+// the order they were made.
+const wxTopLevelWindow* last_open_viewer(const PaintingViewer* self) {
+    const PaintingViewer* last = nullptr;
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const auto* viewer = dynamic_cast<const PaintingViewer*>(window);
+        if (viewer && viewer != self && !viewer->IsBeingDeleted()) last = viewer;
+    }
+    return last;
 }
 
 template <class Body>
@@ -68,7 +80,7 @@ PaintingViewer::PaintingViewer(wxWindow* parent, std::shared_ptr<const Image> pa
         std::max(smallest_canvas.GetHeight(),
                  std::min(picture_.height(), static_cast<int>(screen.GetHeight() * screen_share))));
     SetClientSize(client);
-    CentreOnScreen();
+    cascade_where_it_opens(*this, last_open_viewer(this));
     if (auto* opener = dynamic_cast<wxTopLevelWindow*>(parent)) SetIcons(opener->GetIcons());
     m_panel_canvas->SetCursor(wxCursor(wxCURSOR_HAND));
     const wxSize canvas = m_panel_canvas->GetClientSize();
@@ -126,6 +138,39 @@ wxImage PaintingViewer::canvas_image() {
         draw(dc, wxRect(size));
     }
     return bitmap.ConvertToImage();
+}
+
+std::unique_ptr<wxMenu> PaintingViewer::canvas_menu() const {
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(id_copy, wxString::FromUTF8("复制图片\tCtrl+C"));
+    menu->AppendSeparator();
+    menu->Append(id_fit, wxString::FromUTF8("适合窗口\t0"));
+    menu->Append(id_actual_size, wxString::FromUTF8("100 %\t1"));
+    menu->AppendSeparator();
+    // A gesture has no entry of its own; this one only says how.
+    menu->Append(id_drag_hint, wxString::FromUTF8("按住Ctrl拖动可拖出图片"));
+    menu->Enable(id_drag_hint, false);
+    return menu;
+}
+
+void PaintingViewer::menu_chosen(int id) {
+    switch (id) {
+        case id_copy:
+            copy();
+            return;
+        case id_fit:
+            zoom_keys('0');
+            return;
+        case id_actual_size:
+            zoom_keys('1');
+            return;
+        default:
+            return;
+    }
+}
+
+void PaintingViewer::copy() {
+    if (actions_.copy) guarded("copying the painting", [&] { actions_.copy(painting_); });
 }
 
 void PaintingViewer::on_paint(wxPaintEvent&) {
@@ -211,7 +256,7 @@ void PaintingViewer::on_capture_lost(wxMouseCaptureLostEvent&) {
 void PaintingViewer::on_key_down(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if (key == 'C' && event.GetModifiers() == wxMOD_CONTROL) {
-        if (actions_.copy) guarded("copying the painting", [&] { actions_.copy(painting_); });
+        copy();
         return;
     }
     switch (key) {
@@ -252,6 +297,18 @@ void PaintingViewer::on_char(wxKeyEvent& event) {
         default:
             event.Skip();
     }
+}
+
+void PaintingViewer::on_context_menu(wxContextMenuEvent& event) {
+    // The menu key and Shift+F10 ask for it without a position: it opens in the canvas's middle.
+    const wxSize canvas = m_panel_canvas->GetClientSize();
+    const wxPoint at = event.GetPosition() == wxDefaultPosition
+                           ? wxPoint(canvas.GetWidth() / 2, canvas.GetHeight() / 2)
+                           : m_panel_canvas->ScreenToClient(event.GetPosition());
+    guarded("the viewer's menu", [&] {
+        const std::unique_ptr<wxMenu> menu = canvas_menu();
+        menu_chosen(m_panel_canvas->GetPopupMenuSelectionFromUser(*menu, at));
+    });
 }
 
 void PaintingViewer::zoom_keys(int key) {

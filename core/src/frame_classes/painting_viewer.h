@@ -1,6 +1,7 @@
 // The full-size viewer: one painting in a window of its own, zoomed with the wheel around the
 // pointer or with + - 0 1, panned by dragging, over a checkerboard where it is transparent.
-// Only the visible part is drawn, in tiles kept for the current zoom.
+// Only the visible part is drawn, in tiles kept for the current zoom. Its right-click menu shows
+// what the keys do. New viewers cascade from the last one open.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 
 #include "frame_classes/design_painting_viewer.h"
 #include "frame_classes/viewer_tiles.h"
@@ -29,8 +31,12 @@ struct ViewerActions {
 
 class PaintingViewer : public design::PaintingViewer {
   public:
+    // The canvas menu's entries; the hint only tells how to drag the painting out.
+    enum MenuId { id_copy = wxID_HIGHEST + 300, id_fit, id_actual_size, id_drag_hint };
+
     // `painting` is shown as it is (any pixel format); `cn_name` heads the title. The window
-    // opens fitted, sized to the painting within most of the screen.
+    // opens fitted, sized to the painting within most of the screen, cascaded from the viewer
+    // opened last that is still open.
     PaintingViewer(wxWindow* parent, std::shared_ptr<const Image> painting, std::string cn_name,
                    ViewerActions actions);
 
@@ -46,6 +52,11 @@ class PaintingViewer : public design::PaintingViewer {
     std::size_t halvings() const { return picture_.halvings(); }
     wxWindow* canvas() const { return m_panel_canvas; }
 
+    // The canvas's right-click menu, each entry labelled with its key.
+    std::unique_ptr<wxMenu> canvas_menu() const;
+    // Runs a menu entry as its key does.
+    void menu_chosen(int id);
+
     // The canvas's colour around the picture.
     static const wxColour& surround();
 
@@ -59,10 +70,12 @@ class PaintingViewer : public design::PaintingViewer {
     void on_capture_lost(wxMouseCaptureLostEvent& event) override;
     void on_key_down(wxKeyEvent& event) override;
     void on_char(wxKeyEvent& event) override;
+    void on_context_menu(wxContextMenuEvent& event) override;
 
   private:
     // After any change of zoom or position: drops the tiles of another zoom, retitles, redraws.
     void view_changed();
+    void copy();
     void zoom_keys(int key);
     const wxBitmap& tile(TileKey key);
 

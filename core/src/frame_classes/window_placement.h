@@ -11,4 +11,10 @@ namespace kestrune {
 // takes that for the program's chosen place. Shown at once, the window keeps its place.
 void centre_where_it_opens(wxTopLevelWindow& window);
 
+// Opens the window, sized already, as editors cascade theirs: a title bar's height down and
+// right of `previous`, the window of its kind opened last. Without one, or where the window would
+// leave the work area of `previous`'s screen, it opens centred on the screen, its kind's first
+// place. Like centre_where_it_opens, it keeps that place under a window manager.
+void cascade_where_it_opens(wxTopLevelWindow& window, const wxTopLevelWindow* previous);
+
 }  // namespace kestrune
