@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
-  xvfb xauth openbox
+  xvfb xauth openbox locales
   fonts-wqy-microhei imagemagick
   clang libclang-rt-14-dev
   lintian help2man libgtk-3-bin xdotool desktop-file-utils xdg-utils

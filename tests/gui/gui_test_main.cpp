@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "frame_classes/process_locale.h"
 #include "frame_classes/stock_labels.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 class TestApp : public wxApp {
   public:
     bool OnInit() override {
+        kestrune::use_environment_locale();  // as the program does
         wxInitAllImageHandlers();
         kestrune::use_chinese_stock_labels();
         return true;

@@ -115,7 +115,8 @@ TEST_F(DialogManners, EscapeInTheNamesEditorAsksAboutChangesLikeTheCloseBox) {
 }
 
 TEST_F(DialogManners, StockButtonsReadInChineseAsPlainText) {
-    // The catalogue is wx's own; no wxLocale is set, so the C locale (numbers) is left alone.
+    // The catalogue is wx's own, loaded for its language and not through a wxLocale: the labels
+    // are Chinese whatever locale the environment gives the process.
     EXPECT_EQ(wxGetStockLabel(wxID_OK, wxSTOCK_NOFLAGS).utf8_string(), "确认");
     EXPECT_EQ(wxGetLocale(), nullptr);
 

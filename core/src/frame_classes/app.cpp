@@ -11,6 +11,7 @@
 
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/process_locale.h"
 #include "frame_classes/stock_labels.h"
 #include "platform/files.h"
 #include "structs_classes/work_path.h"
@@ -41,6 +42,9 @@ KestruneApp::KestruneApp(std::optional<std::filesystem::path> work_path, int* ex
 
 bool KestruneApp::OnInit() {
     wxSetAssertHandler(on_assertion);
+    if (!use_environment_locale())
+        std::cerr << "Kestrune: the locale of the environment is not available; using C"
+                  << std::endl;
     wxInitAllImageHandlers();
     use_chinese_stock_labels();
     MainFrame* frame = nullptr;

@@ -7,9 +7,9 @@ class wxWindow;
 
 namespace kestrune {
 
-// Loads wx's own Simplified Chinese catalogue without setting the C locale, so numbers keep
-// reading and writing the same everywhere, and from then on labels the stock buttons of every
-// modal dialog (message boxes included) with it just before the dialog shows.
+// Loads wx's own Simplified Chinese catalogue for the language it names, not through a wxLocale,
+// so the labels do not follow the process locale, and from then on labels the stock buttons of
+// every modal dialog (message boxes included) with it just before the dialog shows.
 void use_chinese_stock_labels();
 
 // Gives every stock button under `window` wx's translated stock label as plain text; returns
