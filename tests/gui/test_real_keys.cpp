@@ -1,18 +1,22 @@
 // Keys pressed through the X server under a window manager, where GTK's own handling of them is
 // part of what happens (CTest entry gui_tests_window_manager; skipped elsewhere).
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include <wx/choicdlg.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
 #include "dialog_driving.h"
+#include "file_latch.h"
 #include "frame_classes/face_match_frame.h"
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/main_frame.h"
+#include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
 #include "x_input.h"
@@ -133,6 +137,42 @@ TEST_F(RealKeys, ArrowKeysWalkPastTheActionsAndEnterRunsTheOneUnderTheCursor) {
     EXPECT_EQ(item->must_able(), !forced);
     EXPECT_EQ(dialogs, 0);
     watch.Stop();
+    frame->Destroy();
+    pump_events();
+}
+
+TEST_F(RealKeys, EscOnTheWindowStopsABatchExport) {
+    if (!FileLatch::available()) GTEST_SKIP() << "no named pipes in the file system here";
+    TempWorkPath work;
+    const std::filesystem::path in = work.path() / "export", out = work.path() / "out";
+    std::uint32_t seed = 1;
+    for (const char* name : {"p0", "p1"}) {
+        fixtures::PaintingOptions options;
+        options.width = options.height = 48;
+        options.seed = seed++;
+        std::filesystem::remove(
+            fixtures::write_painting(fixtures::make_painting(options), in, name).expected);
+    }
+    std::filesystem::create_directories(out);
+    ScriptedDesktop desktop;
+    wxWeakRef<MainFrame> frame = MainFrame::create(nullptr, work.path(), desktop);
+    ASSERT_TRUE(frame);
+    frame->Show();
+    ASSERT_TRUE(frame->drop_files({files::to_utf8(in)}));
+    pump_until([&] { return frame->IsActive(); });
+
+    FileLatch latch(in / "p0.png");  // the export holds on its first painting
+    frame->export_all(files::to_utf8(out), frame->painting_work());
+    auto* status = find_control<wxStaticText>(frame, "m_staticText_info");
+    ASSERT_TRUE(pump_until([&] { return frame->thread_main()->running(); }));
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "Escape"}));
+    latch.release();
+    EXPECT_TRUE(
+        pump_until([&] { return status->GetLabel().utf8_string().starts_with("已停止导出："); },
+                   std::chrono::seconds(60)))
+        << status->GetLabel().utf8_string();
+    EXPECT_FALSE(std::filesystem::exists(out / "p1.png"));
+    EXPECT_TRUE(desktop.opened_folders.empty());
     frame->Destroy();
     pump_events();
 }
