@@ -397,6 +397,8 @@ TEST_F(MainFrameExport, CopyAndSingleExport) {
     EXPECT_TRUE(fs::exists(out / "c.png"));
 
     tree_->SelectItem(to_item(frame_->painting_work()["a"]->tree_ID));
+    // The preview's text first, so that it cannot come after the export's.
+    ASSERT_TRUE(pump_until([&] { return status().starts_with("可还原立绘预览"); })) << status();
     const fs::path single = work_.path() / "single.png";
     desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(single)));
     wxTEST_DIALOG(press_export(), ChooseExport(2));
