@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <iostream>
-
 #include <string>
 
 #include <wx/datetime.h>

@@ -7,10 +7,10 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
+#include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "platform/guard.h"
 
@@ -73,7 +73,7 @@ PaintingViewer::PaintingViewer(wxWindow* parent, std::shared_ptr<const Image> pa
       actions_(std::move(actions)),
       view_(picture_.width(), picture_.height()),
       tiles_(64) {
-    const wxRect screen = wxDisplay(parent ? parent : static_cast<wxWindow*>(this)).GetClientArea();
+    const wxRect screen = work_area(parent ? *parent : static_cast<wxWindow&>(*this));
     const wxSize client(
         std::max(smallest_canvas.GetWidth(),
                  std::min(picture_.width(), static_cast<int>(screen.GetWidth() * screen_share))),

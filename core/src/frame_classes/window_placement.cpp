@@ -1,8 +1,6 @@
 // Centred and cascaded windows under a window manager.
 #include "frame_classes/window_placement.h"
 
-#include <wx/display.h>
-
 #include "frame_classes/widgets/window_size.h"
 
 namespace kestrune {
@@ -24,11 +22,6 @@ void open_where_placed([[maybe_unused]] wxTopLevelWindow& window) {
 #ifdef __WXGTK__
     DeferredShow::turn_off(window);
 #endif
-}
-
-wxRect work_area(const wxWindow& window) {
-    const int index = wxDisplay::GetFromWindow(&window);
-    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
 
 }  // namespace

@@ -50,9 +50,8 @@ std::string joined(const std::string& folder, const std::string& sub) {
     return files::to_utf8(files::from_utf8(folder) / files::from_utf8(sub));
 }
 
-// Makes the folder with its missing parents; adds each folder it made to `made`, outermost
-// first.
-void make_folder(const std::string& folder, std::vector<std::filesystem::path>& made) {
+// Makes the folder with its missing parents; gives the folders it made, outermost first.
+std::vector<std::filesystem::path> make_folder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<fs::path> missing;
     std::error_code error;
@@ -63,7 +62,7 @@ void make_folder(const std::string& folder, std::vector<std::filesystem::path>& 
     }
     fs::create_directories(files::from_utf8(folder), error);
     if (error) throw IoError("cannot create the folder " + folder + ": " + error.message());
-    made.insert(made.end(), missing.rbegin(), missing.rend());
+    return {missing.rbegin(), missing.rend()};
 }
 
 int percent(std::size_t done, std::size_t total) {
@@ -244,6 +243,12 @@ void RestoreThread::note_failure(const PerInfo& item, std::string_view what,
     summary_.failures.push_back({item.name, reason});
 }
 
+void RestoreThread::keep_made(const std::vector<std::filesystem::path>& folders) {
+    if (folders.empty()) return;
+    std::lock_guard lock(mutex_);
+    made_folders_.insert(made_folders_.end(), folders.begin(), folders.end());
+}
+
 void RestoreThread::remove_empty_made_folders() {
     std::vector<std::filesystem::path> made;
     {
@@ -348,10 +353,7 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
     item.set_is_save_as_cn(options.use_cn);
     try {
         const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
-        {
-            std::lock_guard lock(mutex_);
-            make_folder(folder, made_folders_);
-        }
+        keep_made(make_folder(folder));
         item.add_save(folder);
         const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
         if (!outcome.is_ok) {
@@ -374,8 +376,7 @@ bool RestoreThread::copy_phase(const Options& options) {
     const std::string folder = joined(options.folder, copy_folder(setting_));
     std::string folder_error;
     try {
-        std::lock_guard lock(mutex_);
-        make_folder(folder, made_folders_);
+        keep_made(make_folder(folder));
     } catch (const std::exception& e) {
         folder_error = e.what();  // each copy below fails with it
     }

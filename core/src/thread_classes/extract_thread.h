@@ -125,6 +125,7 @@ class RestoreThread {
     // Standard error and the summary; the caller shows the status.
     void note_failure(const PerInfo& item, std::string_view what, const std::string& reason);
     void log(const std::string& line) const;
+    void keep_made(const std::vector<std::filesystem::path>& folders);  // for the tidying below
     void remove_empty_made_folders();
     std::size_t able_size() const;
     std::pair<PerWorkList::Item, std::size_t> able_at(std::size_t i) const;  // item, list size

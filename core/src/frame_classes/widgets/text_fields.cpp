@@ -1,8 +1,6 @@
 // Text field heights.
 #include "frame_classes/widgets/text_fields.h"
 
-#include <algorithm>
-
 #include <wx/textctrl.h>
 
 namespace kestrune {
@@ -13,13 +11,11 @@ void text_fields_fit_their_text(wxWindow& window) {
 #ifdef __WXGTK__
         if (!dynamic_cast<wxTextEntry*>(child)) continue;
         if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsMultiLine()) continue;
-        wxWindow* field = child;
         // A field's frame: 4 pixels of padding and a 1-pixel border above and below the line.
         constexpr int frame = 10;
-        const int needed = field->GetCharHeight() + frame;
-        const wxSize least = field->GetEffectiveMinSize();
-        if (least.GetHeight() < needed)
-            field->SetMinSize(wxSize(field->GetMinSize().GetWidth(), needed));
+        const int needed = child->GetCharHeight() + frame;
+        if (child->GetEffectiveMinSize().GetHeight() < needed)
+            child->SetMinSize(wxSize(child->GetMinSize().GetWidth(), needed));
 #endif
     }
 }

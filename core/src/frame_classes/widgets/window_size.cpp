@@ -46,16 +46,14 @@ wxSize scaled(const wxWindow& window, wxSize size) {
     return {one(size.GetWidth()), one(size.GetHeight())};
 }
 
-wxSize screen_room(const wxWindow& window) {
+wxRect work_area(const wxWindow& window) {
     const int index = wxDisplay::GetFromWindow(&window);
-    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index))
-        .GetClientArea()
-        .GetSize();
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
 
 void size_from_contents(wxTopLevelWindow& window, wxSize size_at_100, wxSize least_at_100) {
     text_fields_fit_their_text(window);
-    const wxSize room = screen_room(window);
+    const wxSize room = work_area(window).GetSize();
     const wxSize frame = window.GetSize() - window.GetClientSize();
     wxSize needed = least_client_size(&window) + frame;
     auto* dialog = dynamic_cast<wxDialog*>(&window);

@@ -13,8 +13,8 @@ double display_scale(const wxWindow& window);
 int scaled(const wxWindow& window, int length);
 wxSize scaled(const wxWindow& window, wxSize size);
 
-// The room a top-level window has: the work area of the display it is on.
-wxSize screen_room(const wxWindow& window);
+// The work area (the screen less task bars and panels) of the display the window is on.
+wxRect work_area(const wxWindow& window);
 
 // Sizes a top-level window laid out as `size_at_100` (and, when given, no smaller than
 // `least_at_100`) for the display's scale and for its contents: the scaled size within the

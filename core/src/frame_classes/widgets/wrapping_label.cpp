@@ -161,7 +161,7 @@ void WrappingLabel::lay_out_holders() {
     const int short_by = least_client_size(top).GetHeight() - top->GetClientSize().GetHeight();
     if (short_by <= 0) return;
     const wxSize size = top->GetSize();
-    const int height = std::min(size.GetHeight() + short_by, screen_room(*top).GetHeight());
+    const int height = std::min(size.GetHeight() + short_by, work_area(*top).GetHeight());
     if (height > size.GetHeight()) {
         top->SetSize(size.GetWidth(), height);
         top->Layout();
