@@ -9,6 +9,7 @@
 #include "platform/png_codec.h"
 #include "static_classes/atlas_names.h"
 #include "static_classes/image_deal.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune::cli {
 
@@ -52,6 +53,11 @@ std::string atlas(const fs::path& texture, const fs::path& atlas_file, const fs:
     piece_names.reserve(regions.size());
     for (const auto& region : regions) piece_names.push_back(region.name);
     const AtlasFileNames names = atlas_file_names(piece_names);
+    // Nothing is written when any piece would replace the texture or the atlas text.
+    RunInputs inputs;
+    inputs.add(texture);
+    inputs.add(atlas_file);
+    for (const auto& name : names.names) inputs.check(out_dir / files::from_utf8(name));
 
     // Each piece is cut when its turn comes and let go once written, so memory does not grow
     // with the number of pieces.
@@ -70,6 +76,9 @@ std::string atlas(const fs::path& texture, const fs::path& atlas_file, const fs:
 
 void fit(const fs::path& image, int width, int height, const fs::path& out) {
     doing("cannot fit " + quoted(image), [&] {
+        RunInputs inputs;
+        inputs.add(image);
+        inputs.check(out);
         ImageWork::save_image(ImageWork::pic_transform(image, width, height).image, out);
     });
 }

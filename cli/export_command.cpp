@@ -146,6 +146,12 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     RestoreThread worker(1, "restore", able, work.build_unable(), reporter, setting, names, folder);
     worker.set_log([&](const std::string& line) { reporter.log(line); });
     if (request.jobs) worker.set_jobs(*request.jobs);
+    // An export that would replace one of its own inputs (say, into the texture folder) writes
+    // nothing at all.
+    if (const auto clash = worker.first_input_overwrite()) {
+        err << "kestrune-cli: " << clash->name << ": " << clash->message << "; nothing written\n";
+        return 1;
+    }
     worker.run();
     reporter.finish();
 

@@ -96,8 +96,10 @@ int run_faces(const FacesRequest& request, std::ostream& out, std::ostream& err)
     if (request.min_size) canvas.min_size();
     canvas.set_save_path(request.out_dir);
 
-    const FaceExportSummary summary =
-        run_face_export(canvas.export_job(), [](const std::string&) {});
+    const FaceExportJob job = canvas.export_job();
+    if (const auto target = face_export_overwrite(job))
+        throw IoError("\"" + *target + "\" would replace an input; nothing written");
+    const FaceExportSummary summary = run_face_export(job, [](const std::string&) {});
     for (const auto& path : summary.written) out << path << "\n";
     out.flush();
     // Each failure has been described on standard error as it happened.

@@ -108,5 +108,16 @@ TEST_F(AtlasSpiltSave, SaveAllStopsAtAPieceThatCannotBeWritten) {
     EXPECT_EQ(status(), before);
 }
 
+TEST_F(AtlasSpiltSave, SaveAllLeavesOutAPieceThatWouldReplaceTheTexture) {
+    cut({{"sheet", false, 0, 0, 4, 4}, {"other", false, 4, 0, 4, 4}});
+    const std::string texture_bytes = files::read_file(dir_ / "sheet.png");
+    save_all_into(dir_);  // the texture's own folder: "sheet.png" is the texture
+    EXPECT_EQ(files::read_file(dir_ / "sheet.png"), texture_bytes);
+    EXPECT_EQ(read_png(dir_ / "other.png"), piece("other"));
+    const std::string said =
+        "1个组件未保存，不能覆盖本次用到的输入文件：" + files::to_utf8(dir_ / "sheet.png");
+    EXPECT_NE(status().find(said), std::string::npos) << status();
+}
+
 }  // namespace
 }  // namespace kestrune::testing

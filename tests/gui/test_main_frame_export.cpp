@@ -1,4 +1,5 @@
 // The main window's export commands and its filter and search view.
+#include <map>
 #include <thread>
 
 #include <wx/choicdlg.h>
@@ -411,6 +412,49 @@ TEST_F(MainFrameExport, CopyAndSingleExport) {
     ASSERT_NE(sign, nullptr);
     EXPECT_FALSE(sign->IsShown());
     EXPECT_EQ(desktop_.requests.back().default_name, wxS("a.png"));
+}
+
+TEST_F(MainFrameExport, NoExportReplacesItsInputs) {
+    make_export({"a", "b"}, {"c"});
+    open([](json::Json& s) {
+        s["open_dir"] = false;
+        s["output_group"] = 0;
+        s["use_cn"] = false;
+        s["finish_exit"] = false;
+    });
+    std::map<fs::path, std::string> inputs;
+    for (const auto& entry : fs::directory_iterator(export_))
+        inputs[entry.path()] = files::read_file(entry.path());
+    const auto unchanged = [&] {
+        for (const auto& [file, bytes] : inputs) EXPECT_EQ(files::read_file(file), bytes) << file;
+    };
+    const std::string refusal = "不能覆盖本次用到的输入文件：";
+
+    // The batch export into the folder the paintings came from.
+    desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(export_)));
+    wxTEST_DIALOG(press_export(), ChooseExport(0));
+    ASSERT_TRUE(pump_until([&] { return !frame_->exporting(); }));
+    EXPECT_TRUE(pump_until([&] { return status() == "完成，共3，失败2个"; })) << status();
+    const auto failures = frame_->last_export_failures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].message, refusal + files::to_utf8(export_ / "a.png"));
+    unchanged();
+
+    // The copy of the texture without a mesh onto itself.
+    desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(export_)));
+    wxTEST_DIALOG(press_export(), ChooseExport(1));
+    EXPECT_EQ(status(), "c拷贝失败：" + refusal + files::to_utf8(export_ / "c.png"));
+    unchanged();
+
+    // The single export over its own texture.
+    tree_->SelectItem(to_item(frame_->painting_work()["a"]->tree_ID));
+    ASSERT_TRUE(pump_until([&] { return status().starts_with("可还原立绘预览"); })) << status();
+    desktop_.save_file_answers.push_back(wxString::FromUTF8(files::to_utf8(export_ / "a.png")));
+    wxTEST_DIALOG(press_export(), ChooseExport(2));
+    EXPECT_TRUE(pump_until([&] { return status().find(refusal) != std::string::npos; }))
+        << status();
+    EXPECT_TRUE(pump_until([&] { return !frame_->single_exporting(); }));
+    unchanged();
 }
 
 TEST_F(MainFrameExport, ACancelledChooserIsNoFinishedTaskAndLeavesTheProgramRunning) {

@@ -13,6 +13,7 @@
 #include "platform/guard.h"
 #include "platform/png_codec.h"
 #include "static_classes/atlas_names.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune {
 
@@ -115,8 +116,16 @@ void AtlasSpiltFrame::view_item(wxCommandEvent&) {
     });
 }
 
+RunInputs AtlasSpiltFrame::inputs() const {
+    RunInputs inputs;
+    inputs.add_item(*target_);
+    inputs.add_utf8(atlas_path_);
+    return inputs;
+}
+
 bool AtlasSpiltFrame::write_piece(std::size_t i, const fs::path& file, const std::string& more) {
     try {
+        inputs().check(file);
         write_png(file, items_[i].second);
         return true;
     } catch (const std::exception& e) {
@@ -155,15 +164,26 @@ void AtlasSpiltFrame::save_all(wxCommandEvent&) {
             return;
         }
         const AtlasFileNames file_names = atlas_file_names(names_);
+        // A piece that would replace the texture or the atlas text is left out; the rest go.
+        const RunInputs run_inputs = inputs();
+        std::vector<std::string> left_out;
         for (std::size_t i = 0; i < names_.size(); ++i) {
+            const fs::path file = folder / files::from_utf8(file_names.names[i]);
+            if (run_inputs.replaced_by(file)) {
+                left_out.push_back(files::to_utf8(file));
+                continue;
+            }
             const std::string more = "\n\n已保存前" + std::to_string(i) + "个组件，其余" +
                                      std::to_string(names_.size() - i) + "个未保存。";
-            if (!write_piece(i, folder / files::from_utf8(file_names.names[i]), more)) return;
+            if (!write_piece(i, file, more)) return;
         }
         std::string done = "完成导出，导出文件夹：" + folder_text;
         if (file_names.renamed > 0)
             done +=
                 "（" + std::to_string(file_names.renamed) + "个组件与前面的组件重名，已加编号）";
+        if (!left_out.empty())
+            done += "；" + std::to_string(left_out.size()) + "个组件未保存，" +
+                    InputOverwriteError(left_out.front()).what();
         set_status(done);
     });
 }

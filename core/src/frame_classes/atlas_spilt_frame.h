@@ -16,6 +16,8 @@
 
 namespace kestrune {
 
+class RunInputs;
+
 class AtlasSpiltFrame : public design::MyDialogAtlasSpilt {
   public:
     // Cuts `target`'s texture; the caller shows the dialog modally and reads nothing back.
@@ -45,6 +47,8 @@ class AtlasSpiltFrame : public design::MyDialogAtlasSpilt {
 
   private:
     void set_status(const std::string& text);
+    // The texture and the atlas text: no piece is written over them.
+    RunInputs inputs() const;
     // Writes piece i; on failure tells the user which piece and why (with `more` after it) and
     // gives false.
     bool write_piece(std::size_t i, const std::filesystem::path& file, const std::string& more);

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "static_classes/image_deal.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune {
 
@@ -233,6 +234,8 @@ void MainFrame::copy_file() {
         if (setting_info_.at(std::string(data_.sk_output_group())) == data_.feg_by_type())
             destination /= files::from_utf8("拷贝");
         fs::create_directories(destination);
+        RunInputs inputs;
+        inputs.add_items(unable);
         set_gauge(0);
         std::size_t count = 0, failed = 0;
         for (const auto& item : unable.items()) {
@@ -241,6 +244,7 @@ void MainFrame::copy_file() {
             if (fs::is_regular_file(files::from_utf8(item->tex_path()), ignored)) {
                 item->add_save(files::to_utf8(destination));
                 try {
+                    inputs.check(files::from_utf8(item->save_path()));
                     files::copy_atomic(files::from_utf8(item->tex_path()),
                                        files::from_utf8(item->save_path()));
                 } catch (const Error& e) {

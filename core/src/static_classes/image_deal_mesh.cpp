@@ -14,6 +14,7 @@
 #include "platform/regex.h"
 #include "platform/text.h"
 #include "static_classes/image_deal.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune {
 
@@ -264,9 +265,13 @@ Image ImageWork::velmora_paint_restore(const fs::path& mesh_path, const fs::path
 
 void ImageWork::restore_tool_one(const fs::path& mesh_path, const fs::path& tex_path,
                                  const fs::path& target) {
+    check_image_target(target);
+    RunInputs inputs;
+    inputs.add(mesh_path);
+    inputs.add(tex_path);
+    inputs.check(target);
     // The texture is gone once the restore returns, and the painting once it is filtered.
     Image painting = velmora_paint_restore(mesh_path, tex_path);
-    check_image_target(target);
     files::write_atomic(target, encode_png(std::move(painting)));
 }
 

@@ -10,6 +10,7 @@
 #include "static_classes/image_deal.h"
 #include "static_classes/restore_footprint.h"
 #include "structs_classes/per_info.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune {
 
@@ -68,12 +69,17 @@ RestoreOutcome ImageWork::save_encoded(const PerInfo& now_info, const EncodedPai
         if (painting.restore_error) std::rethrow_exception(painting.restore_error);
         const fs::path target = files::from_utf8(now_info.save_path());
         check_image_target(target);
+        RunInputs own;
+        own.add_item(now_info);
+        own.check(target);
         if (painting.encode_error) std::rethrow_exception(painting.encode_error);
         files::write_atomic(target, painting.png);
     } catch (const RuntimeFailure& e) {
         return {false, e.what()};
     } catch (const ValueError& e) {
         return {false, std::string("math") + e.what()};
+    } catch (const InputOverwriteError& e) {
+        return {false, e.what()};
     }
     return {true, "成功还原：" + now_info.cn_name};
 }

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune {
 
@@ -254,6 +255,12 @@ void FaceCanvas::min_size() {
 }
 
 void FaceCanvas::save_current(const std::filesystem::path& path) const {
+    RunInputs inputs;
+    inputs.add_item(*target_);
+    for (const auto& group : input_values_) {
+        for (const auto& face : group.second) inputs.add_utf8(face);
+    }
+    inputs.check(path);
     write_png(path, bg_paint_);
 }
 
@@ -269,6 +276,7 @@ FaceExportJob FaceCanvas::export_job() const {
     job.face_height = target_face_.height();
     job.save_path = save_path_;
     job.cn_name = target_->cn_name;
+    job.painting_files = {target_->tex_path(), target_->mesh_path()};
     job.painting = target_img_;
     job.alpha_paste = is_alpha_paste_;
     job.groups = input_values_;

@@ -18,6 +18,7 @@
 #include "static_classes/file_read.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/static_data.h"
+#include "structs_classes/run_inputs.h"
 #include "thread_classes/extract_thread_ahead.h"
 
 namespace kestrune {
@@ -223,6 +224,11 @@ std::pair<PerWorkList::Item, std::size_t> RestoreThread::able_at(std::size_t i) 
     return {able_.at(static_cast<std::ptrdiff_t>(i)), able_.size()};
 }
 
+PerWorkList RestoreThread::able_list() const {
+    std::lock_guard lock(mutex_);
+    return able_;
+}
+
 PerWorkList RestoreThread::unable_list() const {
     std::lock_guard lock(mutex_);
     return unable_;
@@ -270,24 +276,18 @@ void RestoreThread::export_all() {
         RestoreThread& worker;
         ~Tidy() { worker.remove_empty_made_folders(); }
     } tidy{*this};
-    const GlobalData data;
     Options options;
     try {
-        options.use_cn = setting_at(setting_, data.sk_use_cn_name()).get<bool>();
-        options.export_copy = setting_at(setting_, data.sk_export_all_while_copy()).get<bool>();
-        options.open_dir = setting_at(setting_, data.sk_open_output_dir()).get<bool>();
-        options.finish_exit = setting_at(setting_, data.sk_finish_exit()).get<bool>();
-        setting_at(setting_, data.sk_output_group());
-        if (prepare_) options.skip_exist = setting_at(setting_, data.sk_skip_exist()).get<bool>();
+        options = read_options();
     } catch (const KeyError& e) {
         const std::string status = std::string("处理出错！，为") + e.what();
         log(std::string("Kestrune: restore worker: no setting ") + e.what());
         format_.status(status);
         return;
     }
-    options.compression = png_compression_setting(setting_);
-    options.folder = save_path();
-
+    // Every item of the run, also those the copy phase passes over: none of their files is
+    // ever replaced by what the run writes.
+    inputs_ = std::make_unique<RunInputs>(gather_inputs());
     if (prepare_) prepare(options);
     if (!restore_phase(options) || stop_requested_) return;
     if (options.export_copy && !copy_phase(options)) return;
@@ -308,6 +308,67 @@ void RestoreThread::export_all() {
     if (options.open_dir) format_.open_folder(options.folder);
     // With failures the window stays, so that the count can be read.
     if (options.finish_exit && failed == 0) format_.request_exit();
+}
+
+RestoreThread::Options RestoreThread::read_options() const {
+    const GlobalData data;
+    Options options;
+    options.use_cn = setting_at(setting_, data.sk_use_cn_name()).get<bool>();
+    options.export_copy = setting_at(setting_, data.sk_export_all_while_copy()).get<bool>();
+    options.open_dir = setting_at(setting_, data.sk_open_output_dir()).get<bool>();
+    options.finish_exit = setting_at(setting_, data.sk_finish_exit()).get<bool>();
+    setting_at(setting_, data.sk_output_group());
+    if (prepare_) options.skip_exist = setting_at(setting_, data.sk_skip_exist()).get<bool>();
+    options.compression = png_compression_setting(setting_);
+    options.folder = save_path();
+    return options;
+}
+
+RunInputs RestoreThread::gather_inputs() const {
+    PerWorkList able, unable;
+    {
+        std::lock_guard lock(mutex_);
+        able = able_;
+        unable = unable_;
+    }
+    // The files are looked at without the lock: thousands take a moment.
+    RunInputs inputs;
+    inputs.add_items(able);
+    inputs.add_items(unable);
+    return inputs;
+}
+
+std::string RestoreThread::aim_restore(PerInfo& item, const Options& options) const {
+    item.set_is_save_as_cn(options.use_cn);
+    const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
+    item.add_save(folder);
+    return folder;
+}
+
+std::optional<RestoreFailure> RestoreThread::first_input_overwrite() {
+    const Options options = read_options();
+    const RunInputs inputs = gather_inputs();
+    const auto replaces_input = [&](const PerInfo& item) -> std::optional<RestoreFailure> {
+        const auto target = files::from_utf8(item.save_path());
+        if (!inputs.replaced_by(target)) return std::nullopt;
+        return RestoreFailure{item.name, InputOverwriteError(target).what()};
+    };
+    for (const auto& item : able_list().items()) {
+        try {
+            aim_restore(*item, options);
+        } catch (const Error&) {
+            continue;  // the run reports it when it comes to the item
+        }
+        if (auto failure = replaces_input(*item)) return failure;
+    }
+    if (!options.export_copy) return std::nullopt;
+    const std::string folder = joined(options.folder, copy_folder(setting_));
+    for (const auto& item : unable_list().items()) {
+        if (item->tex_path() == empty_path) continue;
+        item->add_save(folder);
+        if (auto failure = replaces_input(*item)) return failure;
+    }
+    return std::nullopt;
 }
 
 void RestoreThread::prepare(const Options& options) {
@@ -350,11 +411,10 @@ bool RestoreThread::restore_phase(const Options& options) {
 
 void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
                                 const Options& options) {
-    item.set_is_save_as_cn(options.use_cn);
     try {
-        const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
+        const std::string folder = aim_restore(item, options);
+        inputs_->check(files::from_utf8(item.save_path()));
         keep_made(make_folder(folder));
-        item.add_save(folder);
         const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
         if (!outcome.is_ok) {
             note_failure(item, "restore", outcome.message);
@@ -404,6 +464,7 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
     try {
         if (!folder_error.empty()) throw IoError(folder_error);
         item.add_save(folder);
+        inputs_->check(files::from_utf8(item.save_path()));
         files::copy_atomic(files::from_utf8(item.tex_path()), files::from_utf8(item.save_path()));
     } catch (const std::exception& e) {
         note_failure(item, "copy", e.what());

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +24,8 @@
 #include "thread_classes/reporter.h"
 
 namespace kestrune {
+
+class RunInputs;
 
 // The subfolder of the output folder that the restored painting of `item` goes into, by the
 // "output_group" and "use_cn" settings; empty for the output folder itself. Grouping by name
@@ -100,6 +104,11 @@ class RestoreThread {
     // Makes the run ready its output folder first (prepare_output, with the "skip_exist"
     // setting), on its own thread. Meant for before the start.
     void set_prepare(bool prepare) { prepare_ = prepare; }
+    // The first item whose painting (or copied texture) would replace a file of the run's
+    // items, with why; none when no write of the run replaces one. Readies each item's save
+    // path as the run does. For refusing a whole run before it starts: the run itself fails
+    // such items one by one and writes the rest.
+    std::optional<RestoreFailure> first_input_overwrite();
     // Both replace what the constructor was given; meant for before the start.
     void add_save_path(const std::string& save_path);
     void update_value(PerWorkList able, PerWorkList unable);
@@ -116,6 +125,10 @@ class RestoreThread {
   private:
     struct Options;
     void export_all();
+    Options read_options() const;  // KeyError for a missing setting
+    RunInputs gather_inputs() const;
+    // Records in `item` where its painting goes and gives the folder, which is not made yet.
+    std::string aim_restore(PerInfo& item, const Options& options) const;
     void prepare(const Options& options);
     bool restore_phase(const Options& options);  // false when a stop ended the run
     void restore_one(PerInfo& item, const EncodedPainting& painting, const Options& options);
@@ -129,6 +142,7 @@ class RestoreThread {
     void remove_empty_made_folders();
     std::size_t able_size() const;
     std::pair<PerWorkList::Item, std::size_t> able_at(std::size_t i) const;  // item, list size
+    PerWorkList able_list() const;
     PerWorkList unable_list() const;
 
     int thread_id_;
@@ -144,6 +158,7 @@ class RestoreThread {
     std::vector<std::filesystem::path> made_folders_;  // folders this run made
     std::string save_path_;
     RestoreSummary summary_;
+    std::unique_ptr<const RunInputs> inputs_;  // the worker's own, from the start of export_all
 
     std::atomic<std::size_t> index_{0};
     std::atomic<bool> stop_requested_{false};

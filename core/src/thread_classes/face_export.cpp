@@ -8,6 +8,7 @@
 #include "platform/guard.h"
 #include "platform/png_codec.h"
 #include "structs_classes/face_canvas.h"
+#include "structs_classes/run_inputs.h"
 
 namespace kestrune {
 
@@ -17,6 +18,15 @@ namespace {
 Image compose(const FaceExportJob& job, const Image& face) {
     return FaceCanvas::compose(job.canvas_width, job.canvas_height, job.painting.get(), job.paint_x,
                                job.paint_y, face, job.pos_x, job.pos_y, job.alpha_paste);
+}
+
+RunInputs job_inputs(const FaceExportJob& job) {
+    RunInputs inputs;
+    for (const auto& file : job.painting_files) inputs.add_utf8(file);
+    for (const auto& group : job.groups) {
+        for (const auto& path : group.second) inputs.add_utf8(path);
+    }
+    return inputs;
 }
 
 std::string finish_text(std::size_t failures) {
@@ -30,8 +40,23 @@ std::string face_file_name(const std::string& cn_name, const std::string& key, i
     return files::safe_component(cn_name + "-" + key + "-" + std::to_string(count) + ".png");
 }
 
+std::optional<std::string> face_export_overwrite(const FaceExportJob& job) {
+    const RunInputs inputs = job_inputs(job);
+    const std::filesystem::path folder = files::from_utf8(job.save_path);
+    for (const auto& group : job.groups) {
+        for (std::size_t count = 1; count <= group.second.size(); ++count) {
+            const std::filesystem::path target =
+                folder /
+                files::from_utf8(face_file_name(job.cn_name, group.first, static_cast<int>(count)));
+            if (inputs.replaced_by(target)) return files::to_utf8(target);
+        }
+    }
+    return std::nullopt;
+}
+
 FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status) {
     FaceExportSummary summary;
+    const RunInputs inputs = job_inputs(job);
     const auto say = [&](const std::string& text) {
         run_guarded("face export status", [&] { status(text); });
     };
@@ -60,6 +85,7 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
                     say("正在接头：" + label);
                     const std::filesystem::path target =
                         folder / files::from_utf8(face_file_name(job.cn_name, key, count));
+                    inputs.check(target);
                     write_png(target, canvas);
                     summary.written.push_back(files::to_utf8(target));
                 },

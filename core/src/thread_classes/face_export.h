@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@ struct FaceExportJob {
     int face_height = 0;
     std::string save_path;
     std::string cn_name;
+    std::vector<std::string> painting_files;  // the painting's texture and mesh, never replaced
     std::shared_ptr<const Image> painting;
     bool alpha_paste = false;
     FaceGroups groups;
@@ -41,6 +43,11 @@ using FaceStatus = std::function<void(const std::string& text)>;
 
 // The output file of a face: "{cn_name}-{key}-{count}.png" as one safe path component.
 std::string face_file_name(const std::string& cn_name, const std::string& key, int count);
+
+// The first output file of the job that would replace one of its inputs (a face file, the
+// painting's texture or mesh); none when no output would. The run itself fails such files one
+// by one; this is for refusing the whole job before it starts.
+std::optional<std::string> face_export_overwrite(const FaceExportJob& job);
 
 // Writes "{cn_name}-{key}-{count}.png" into save_path for every face of the job's face size,
 // counting every file of a group, so skipped ones leave gaps. A file that cannot be read or
