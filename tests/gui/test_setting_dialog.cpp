@@ -26,6 +26,8 @@ class SettingDialog : public ::testing::Test {
         no_dialogs_.emplace();
         settings_ = json::read_file(setting_file(work_.path()));
         names_.set("a", "甲");
+        // The table as this window read it from its file.
+        json::write_indented(names_file(work_.path()), names_.to_json());
     }
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
@@ -123,6 +125,7 @@ TEST_F(SettingDialog, ApplyThenChangeThenCancelKeepsTheApplied) {
 
 TEST_F(SettingDialog, GroupingByReadinessAndTheCompressionAreOffered) {
     settings_[key(data_.sk_output_group())] = 3;
+    json::write_indented(setting_file(work_.path()), settings_);
     open();
     EXPECT_EQ(choice("m_choice_export_division")->GetCount(), 4u);
     EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), 3);
