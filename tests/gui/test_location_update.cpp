@@ -236,6 +236,7 @@ TEST_F(LocationUpdateTest, ApplyMergesAndWritesTheCompactForm) {
         names_ = NamesTable();
         names_.set("a", "甲");
         names_.set("b", "乙");
+        json::write_compact(work_.assets() / "names.json", names_.to_json());
         open();
         load_table_file();
         wxString caption, message;
@@ -249,6 +250,20 @@ TEST_F(LocationUpdateTest, ApplyMergesAndWritesTheCompactForm) {
         dialog_->Destroy();
         pump_events();
     }
+}
+
+// Another window saved names after this one read the table: the merge keeps them, and this
+// window's table then holds them too.
+TEST_F(LocationUpdateTest, ApplyKeepsWhatAnotherWindowSaved) {
+    open();
+    load_table_file();
+    json::write_compact(work_.assets() / "names.json",
+                        Json::parse(R"({"a": "甲", "b": "乙乙", "y": "另"})"));
+    wxTEST_DIALOG(press("m_button_apply_all"), ExpectMessageBox(wxID_OK));
+    const char* const written =
+        R"({"a": "\u7532\u7532", "b": "\u4e59\u4e59", "y": "\u53e6", "x": "\u65b0"})";
+    EXPECT_EQ(names_file_text(), written);
+    EXPECT_EQ(json::to_compact(names_.to_json()), written);
 }
 
 TEST_F(LocationUpdateTest, ApplyWithoutATableRewritesTheFile) {

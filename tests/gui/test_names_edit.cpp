@@ -21,6 +21,8 @@ class NamesEdit : public ::testing::Test {
         no_dialogs_.emplace();
         names_.set("a", "甲");
         names_.set("b", "乙");
+        // The table as this window read it from its file.
+        json::write_indented(names_file(work_.path()), names_.to_json());
         saved_ = files::read_file(names_file(work_.path()));
         open();
     }
@@ -175,6 +177,31 @@ TEST_F(NamesEdit, ClosingWithYesWritesTheIndentedTable) {
     std::erase(text, '\r');  // Windows writes CR LF
     EXPECT_EQ(text, json::to_indented(expected.to_json()));
     EXPECT_NE(text.find("\"c\": \"\\u76ae\\u80a4\""), std::string::npos);
+}
+
+// names.json is a link to a file kept elsewhere, in which another window saved a name after
+// this editor opened: the save keeps that name, and writes through the link.
+TEST_F(NamesEdit, ClosingWithYesKeepsAnotherWindowsNamesAndTheLink) {
+    const fs::path kept = work_.path() / "kept-names.json";
+    json::write_indented(kept, json::parse(R"({"a": "甲", "b": "乙", "x": "另"})", "test"));
+    fs::remove(names_file(work_.path()));
+    std::error_code error;
+    fs::create_symlink(kept, names_file(work_.path()), error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::perms permissions = fs::status(kept).permissions();
+
+    type("c", "丙");
+    add();
+    wxTEST_DIALOG(dialog_->Close(), ExpectMessageBox(wxID_YES));
+
+    NamesTable expected = names_;
+    expected.set("x", "另");
+    expected.set("c", "丙");
+    EXPECT_EQ(dialog_->get_names(), expected);
+    EXPECT_TRUE(fs::is_symlink(names_file(work_.path())));
+    EXPECT_EQ(load_names(kept), expected);
+    EXPECT_EQ(fs::status(kept).permissions(), permissions);
 }
 
 TEST_F(NamesEdit, AFailedWriteKeepsTheEditorOpen) {

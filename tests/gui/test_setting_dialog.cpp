@@ -26,6 +26,8 @@ class SettingDialog : public ::testing::Test {
         no_dialogs_.emplace();
         settings_ = json::read_file(setting_file(work_.path()));
         names_.set("a", "甲");
+        // The table as this window read it from its file.
+        json::write_indented(names_file(work_.path()), names_.to_json());
     }
     void TearDown() override {
         if (dialog_) dialog_->Destroy();
@@ -123,6 +125,7 @@ TEST_F(SettingDialog, ApplyThenChangeThenCancelKeepsTheApplied) {
 
 TEST_F(SettingDialog, GroupingByReadinessAndTheCompressionAreOffered) {
     settings_[key(data_.sk_output_group())] = 3;
+    json::write_indented(setting_file(work_.path()), settings_);
     open();
     EXPECT_EQ(choice("m_choice_export_division")->GetCount(), 4u);
     EXPECT_EQ(choice("m_choice_export_division")->GetSelection(), 3);
@@ -196,6 +199,38 @@ TEST_F(SettingDialog, AFailedWriteIsShownAndTheDialogStays) {
               std::string::npos);
     EXPECT_TRUE(dialog_->IsShown());
     EXPECT_EQ(dialog_->get_setting().at("make_new_dir"), true);
+}
+
+// Two windows started on the same file: each one's OK keeps what the other saved, and the one
+// that saved last shows it.
+TEST_F(SettingDialog, TwoWindowsKeepEachOthersChanges) {
+    open();
+    kestrune::Setting other(nullptr, settings_, work_.path(), names_, desktop_);
+    other.Show();
+    other.InitDialog();
+    check("m_checkBox_ex_cn")->SetValue(true);
+    press(dialog_, "m_sdbSizer1OK");
+    find_control<wxCheckBox>(&other, "m_checkBox_new_dir")->SetValue(true);
+    press(&other, "m_sdbSizer1OK");
+
+    const json::Json now = json::read_file(setting_file(work_.path()));
+    EXPECT_EQ(now.at("use_cn"), true);
+    EXPECT_EQ(now.at("make_new_dir"), true);
+    EXPECT_EQ(other.get_setting(), now);
+    EXPECT_TRUE(find_control<wxCheckBox>(&other, "m_checkBox_ex_cn")->GetValue());
+}
+
+// A source that an earlier dialog added and that never reached the file (that dialog was
+// cancelled) is a change the next save still makes.
+TEST_F(SettingDialog, AnUnsavedSourceReachesTheFileAtTheNextSave) {
+    const json::Json saved = settings_;
+    settings_["local_data"] = json::parse(R"({"镜像": "http://127.0.0.1:1/n.json"})", "test");
+    open();
+    dialog_->set_saved_setting(saved);
+    press(dialog_, "m_sdbSizer1Apply");
+    EXPECT_EQ(json::read_file(setting_file(work_.path())).at("local_data"),
+              settings_.at("local_data"));
+    EXPECT_EQ(dialog_->saved_setting(), dialog_->get_setting());
 }
 
 TEST_F(SettingDialog, TheNamesEditorsSaveSurvivesCancel) {

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune {
@@ -227,12 +228,15 @@ void LocationUpdate::compare() {
 void LocationUpdate::update(const json::Json& data) {
     if (auto fault = loaded_table_fault(data)) throw ValueError(*fault);
     set_status("正在更新数据...");
-    for (const auto& [key, value] : data.items()) names_.set(key, value.get<std::string>());
+    NamesTable merged = names_;
+    for (const auto& [key, value] : data.items()) merged.set(key, value.get<std::string>());
     const std::filesystem::path file = names_file(path_);
     try {
-        json::write_compact(file, names_.to_json());
+        names_ = save_names(file, names_, merged, NamesForm::compact);
     } catch (const std::exception& e) {
-        // The table already holds the merge; the dialog stays open so the user can try again.
+        // The table holds the merge all the same; the dialog stays open so the user can try
+        // again.
+        names_ = std::move(merged);
         error_box(this, "无法写入 " + files::to_utf8(file) + "\n\n" + e.what());
         return;
     }

@@ -31,8 +31,9 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
 
     // Compares the names table with the table loaded last and shows the result.
     void compare();
-    // Merges `data` (key -> string) into the names table, writes names.json and closes the
-    // dialog. When the file cannot be written the user is told and the dialog stays open.
+    // Merges `data` (key -> string) into the names table, saves it to names.json over what
+    // other windows saved meanwhile (the table then holds the file's) and closes the dialog.
+    // When the file cannot be written the user is told and the dialog stays open.
     void update(const json::Json& data);
 
     const LocationList& local_work() const { return *local_work_; }

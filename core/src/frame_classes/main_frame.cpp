@@ -66,6 +66,7 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     }
     names_ = std::move(data.names);
     setting_info_ = std::move(data.setting_info);
+    setting_saved_ = setting_info_;
     root_ = m_treeCtrl_info->AddRoot(wxS("Velmora"));
     m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
     preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
@@ -205,10 +206,13 @@ void MainFrame::start_preview(const std::shared_ptr<PerInfo>& item) {
 void MainFrame::setting(wxCommandEvent&) {
     guarded("setting", [this] {
         Setting dialog(this, setting_info_, work_path_, names_, desktop_);
+        // Source list edits kept after a Cancel are changes the next save still has to make.
+        dialog.set_saved_setting(setting_saved_);
         dialog.ShowModal();
         // However the dialog closed: Cancel still carries the last Apply, the source list
         // edits and the names editor's saves.
         setting_info_ = dialog.get_setting();
+        setting_saved_ = dialog.saved_setting();
         names_ = dialog.get_names();
     });
 }

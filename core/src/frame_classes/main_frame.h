@@ -190,6 +190,7 @@ class MainFrame : public design::MainFrame {
     GlobalData data_;
     NamesTable names_;
     json::Json setting_info_;
+    json::Json setting_saved_;  // as last read from or written to setting.json
     wxTreeItemId root_;
     bool enter_exit_ = false;
     std::filesystem::path work_path_;

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/json_text.h"
+#include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune {
@@ -164,13 +165,12 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
 bool NamesEditFrame::save() {
     const std::filesystem::path file = names_file(path_);
     try {
-        json::write_indented(file, edit_group_.to_json());
+        names_ = save_names(file, names_, edit_group_, NamesForm::indented);
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
         error_box(this, "无法保存本地化资源：" + files::to_utf8(file) + "\n" + e.what());
         return false;
     }
-    names_ = edit_group_;
     return true;
 }
 

@@ -22,7 +22,8 @@ class NamesEditFrame : public design::MyDialogKetValueSetting {
     // The row text of an entry: "key"->"value".
     static std::string string_format(const std::string& key, const std::string& value);
 
-    // The table passed in, or the edited one once the user saved it on closing.
+    // The table passed in, or once the user saved on closing the file's table as saved: the
+    // edits over what other windows saved meanwhile.
     const NamesTable& get_names() const { return names_; }
     // The working table: every accepted change so far.
     const NamesTable& edit_group() const { return edit_group_; }
@@ -43,7 +44,8 @@ class NamesEditFrame : public design::MyDialogKetValueSetting {
     // Stores the value in the working table and shows it: a held key keeps its row, whose text
     // is replaced; a new key gets a row at the end. True when the key was new.
     bool put(const std::string& key, const std::string& value);
-    // Writes the working table to names.json; says so and gives false when that fails.
+    // Saves to names.json what the working table changed against the table passed in; says so
+    // and gives false when that fails.
     bool save();
 
     NamesTable names_;

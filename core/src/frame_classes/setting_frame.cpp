@@ -14,6 +14,7 @@
 #include "platform/png_codec.h"
 #include "platform/png_writer.h"
 #include "static_classes/image_deal.h"
+#include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 #include "thread_classes/extract_thread.h"
 
@@ -32,6 +33,7 @@ Setting::Setting(wxWindow* parent, json::Json settings, std::filesystem::path wo
     : design::MyDialogSetting(parent),
       names_(std::move(names)),
       setting_(std::move(settings)),
+      saved_(setting_),
       path_(std::move(work_path)),
       setting_hold_(setting_),
       desktop_(desktop) {
@@ -56,44 +58,44 @@ void Setting::show_picture() {
 }
 
 void Setting::set_info(wxInitDialogEvent& event) {
-    run_guarded("set_info", [&] {
-        auto link_choice = [this](std::string_view key, wxChoice* control) {
-            PerSetting& entry = setting_hold_[key_of(key)];
-            // A stored value that the choice does not offer shows as no entry and is kept
-            // until the user picks one.
-            auto shown = std::make_shared<json::Json>();
-            entry.set_set_link([control, shown](const json::Json& v) {
-                *shown = v;
-                const bool offered =
-                    v.is_number_integer() && v.get<long long>() >= 0 &&
-                    v.get<long long>() < static_cast<long long>(control->GetCount());
-                control->SetSelection(offered ? v.get<int>() : wxNOT_FOUND);
-            });
-            entry.set_get_link([control, shown] {
-                const int picked = control->GetSelection();
-                return picked == wxNOT_FOUND ? *shown : json::Json(picked);
-            });
-        };
-        auto link_check = [this](std::string_view key, wxCheckBox* control) {
-            PerSetting& entry = setting_hold_[key_of(key)];
-            entry.set_set_link(
-                [control](const json::Json& v) { control->SetValue(v.get<bool>()); });
-            entry.set_get_link([control] { return json::Json(control->GetValue()); });
-        };
-        link_choice(data_.sk_input_filter(), m_choice_inport_filter);
-        link_choice(data_.sk_output_group(), m_choice_export_division);
-        link_check(data_.sk_use_cn_name(), m_checkBox_ex_cn);
-        link_check(data_.sk_open_output_dir(), m_checkBox_open_dir);
-        link_check(data_.sk_skip_exist(), m_checkBox_skip_exist);
-        link_check(data_.sk_finish_exit(), m_checkBox_finish_exit);
-        link_check(data_.sk_clear_when_input(), m_checkBox_clear_list);
-        link_check(data_.sk_make_new_dir(), m_checkBox_new_dir);
-        link_check(data_.sk_export_all_while_copy(), m_checkBox_ex_copy);
-        setting_hold_.initial_val();
-        m_choice_png_compression->SetSelection(
-            png_compression_setting(setting_) == PngCompression::fast ? 1 : 0);
-    });
+    run_guarded("set_info", [&] { link_controls(); });
     event.Skip();
+}
+
+void Setting::link_controls() {
+    auto link_choice = [this](std::string_view key, wxChoice* control) {
+        PerSetting& entry = setting_hold_[key_of(key)];
+        // A stored value that the choice does not offer shows as no entry and is kept until the
+        // user picks one.
+        auto shown = std::make_shared<json::Json>();
+        entry.set_set_link([control, shown](const json::Json& v) {
+            *shown = v;
+            const bool offered = v.is_number_integer() && v.get<long long>() >= 0 &&
+                                 v.get<long long>() < static_cast<long long>(control->GetCount());
+            control->SetSelection(offered ? v.get<int>() : wxNOT_FOUND);
+        });
+        entry.set_get_link([control, shown] {
+            const int picked = control->GetSelection();
+            return picked == wxNOT_FOUND ? *shown : json::Json(picked);
+        });
+    };
+    auto link_check = [this](std::string_view key, wxCheckBox* control) {
+        PerSetting& entry = setting_hold_[key_of(key)];
+        entry.set_set_link([control](const json::Json& v) { control->SetValue(v.get<bool>()); });
+        entry.set_get_link([control] { return json::Json(control->GetValue()); });
+    };
+    link_choice(data_.sk_input_filter(), m_choice_inport_filter);
+    link_choice(data_.sk_output_group(), m_choice_export_division);
+    link_check(data_.sk_use_cn_name(), m_checkBox_ex_cn);
+    link_check(data_.sk_open_output_dir(), m_checkBox_open_dir);
+    link_check(data_.sk_skip_exist(), m_checkBox_skip_exist);
+    link_check(data_.sk_finish_exit(), m_checkBox_finish_exit);
+    link_check(data_.sk_clear_when_input(), m_checkBox_clear_list);
+    link_check(data_.sk_make_new_dir(), m_checkBox_new_dir);
+    link_check(data_.sk_export_all_while_copy(), m_checkBox_ex_copy);
+    setting_hold_.initial_val();
+    m_choice_png_compression->SetSelection(
+        png_compression_setting(setting_) == PngCompression::fast ? 1 : 0);
 }
 
 bool Setting::save_info() {
@@ -112,12 +114,16 @@ bool Setting::save_info() {
 
     const std::filesystem::path file = setting_file(path_);
     try {
-        json::write_indented(file, setting_);
+        setting_ = save_settings(file, saved_, setting_);
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
         error_box(this, "无法保存设置：" + files::to_utf8(file) + "\n" + e.what());
         return false;
     }
+    saved_ = setting_;
+    // The file may also hold what other windows saved meanwhile: the dialog now shows all of it.
+    setting_hold_ = SettingHolder(setting_);
+    link_controls();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_classes/design_setting.h"
@@ -24,9 +25,15 @@ class Setting : public design::MyDialogSetting {
     // the source list as the update dialog left it.
     const json::Json& get_setting() const { return setting_; }
     const NamesTable& get_names() const { return names_; }
+    // The settings map as this window last read it from setting.json or wrote it there: a save
+    // writes what changed against it. The map passed in until set.
+    const json::Json& saved_setting() const { return saved_; }
+    void set_saved_setting(json::Json saved) { saved_ = std::move(saved); }
 
-    // Reads the controls into a new settings map and writes setting.json. When the file cannot
-    // be written the user is told and false comes back; the map holds the new values anyway.
+    // Reads the controls into a new settings map and saves to setting.json what changed, over
+    // what other windows saved meanwhile; the dialog then shows the map as saved. When the file
+    // cannot be written the user is told and false comes back; the map holds the new values
+    // anyway.
     bool save_info();
 
   protected:
@@ -39,9 +46,12 @@ class Setting : public design::MyDialogSetting {
 
   private:
     void show_picture();
+    // Links the controls to the holder's settings and shows them.
+    void link_controls();
 
     NamesTable names_;
     json::Json setting_;
+    json::Json saved_;
     std::filesystem::path path_;
     GlobalData data_;
     SettingHolder setting_hold_;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -46,6 +47,40 @@ namespace {
     throw IoError("cannot write " + to_utf8(target) + ": " + reason);
 }
 
+// write_atomic on a target that is replaced as it is; the new file takes the given permission
+// bits, else those a new file gets.
+void write_atomic_keeping(const fs::path& target, std::string_view text,
+                          std::optional<fs::perms> permissions) {
+    // The temporary is locked from its creation until it has been renamed, so that no clean-up
+    // takes it for a leftover. Should one remove it in the instant before the lock, a new name
+    // is tried.
+    TempLock lock;
+    fs::path temp_path;
+    for (int attempt = 0;; ++attempt) {
+        temp_path = temporary_for(target);
+        std::error_code error;
+        const TempLock::Outcome outcome = lock.create(temp_path, error);
+        if (outcome == TempLock::Outcome::locked) break;
+        if (outcome == TempLock::Outcome::failed) fail_write(target, error.message());
+        if (attempt == 3) fail_write(target, "its temporary file was removed by a clean-up");
+    }
+    // On any failure the temporary goes with it.
+    const auto fail = [&](const std::string& reason) {
+        lock.discard(temp_path);
+        fail_write(target, reason);
+    };
+    std::string failure = lock.write(text);
+    if (!failure.empty()) fail(failure);
+    if (permissions) {
+        std::error_code error;
+        if (fs::status(temp_path, error).permissions() != *permissions)
+            fs::permissions(temp_path, *permissions, error);
+        if (error) fail(error.message());
+    }
+    failure = lock.rename_over(temp_path, target);
+    if (!failure.empty()) fail(failure);
+}
+
 }  // namespace
 
 fs::path from_utf8(std::string_view text) {
@@ -83,29 +118,31 @@ void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {
                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-void write_atomic(const fs::path& target, std::string_view text) {
-    // The temporary is locked from its creation until it has been renamed, so that no clean-up
-    // takes it for a leftover. Should one remove it in the instant before the lock, a new name
-    // is tried.
-    TempLock lock;
-    fs::path temp_path;
-    for (int attempt = 0;; ++attempt) {
-        temp_path = temporary_for(target);
+void write_atomic(const fs::path& target, std::string_view text, Links links) {
+    if (links == Links::follow) {
+        const fs::path destination = link_destination(target);
         std::error_code error;
-        const TempLock::Outcome outcome = lock.create(temp_path, error);
-        if (outcome == TempLock::Outcome::locked) break;
-        if (outcome == TempLock::Outcome::failed) fail_write(target, error.message());
-        if (attempt == 3) fail_write(target, "its temporary file was removed by a clean-up");
+        const fs::file_status kept = fs::status(destination, error);
+        write_atomic_keeping(destination, text,
+                             fs::exists(kept) ? std::optional(kept.permissions()) : std::nullopt);
+        return;
     }
-    // On any failure the temporary goes with it.
-    const auto fail = [&](const std::string& reason) {
-        lock.discard(temp_path);
-        fail_write(target, reason);
-    };
-    std::string failure = lock.write(text);
-    if (!failure.empty()) fail(failure);
-    failure = lock.rename_over(temp_path, target);
-    if (!failure.empty()) fail(failure);
+    write_atomic_keeping(target, text, std::nullopt);
+}
+
+fs::path link_destination(const fs::path& path) {
+    // As many hops as the system itself follows before it calls it a loop.
+    constexpr int max_hops = 40;
+    fs::path at = path;
+    for (int hop = 0; hop < max_hops; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) return at;
+        const fs::path to = fs::read_symlink(at, error);
+        if (error) throw IoError("cannot read the link " + to_utf8(at) + ": " + error.message());
+        // Not normalised: ".." after a linked folder is the system's to resolve.
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    throw IoError("cannot write " + to_utf8(path) + ": too many symbolic links in a row");
 }
 
 void copy_atomic(const fs::path& from, const fs::path& target) {
@@ -120,17 +157,24 @@ bool is_temporary_name(std::string_view name) {
            random.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
 }
 
-std::size_t remove_stale_temporaries(const fs::path& folder) {
+std::size_t remove_stale_temporaries(const fs::path& folder, Subfolders subfolders) {
     std::size_t removed = 0;
+    const auto clean = [&](auto it) {
+        std::error_code error;
+        for (; !error && it != decltype(it)(); it.increment(error)) {
+            std::error_code ignored;
+            if (!it->is_regular_file(ignored) || !is_temporary_name(to_utf8(it->path().filename())))
+                continue;
+            if (remove_if_unlocked(it->path())) ++removed;
+        }
+    };
     std::error_code error;
     // Links to folders are not followed: only what lies in the folder itself is cleaned.
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code ignored;
-        if (!it->is_regular_file(ignored) || !is_temporary_name(to_utf8(it->path().filename())))
-            continue;
-        if (remove_if_unlocked(it->path())) ++removed;
+    if (subfolders == Subfolders::included) {
+        clean(fs::recursive_directory_iterator(
+            folder, fs::directory_options::skip_permission_denied, error));
+    } else {
+        clean(fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, error));
     }
     return removed;
 }

@@ -20,12 +20,26 @@ std::string to_utf8(const fs::path& path);
 // Reads a whole file; IoError naming the path when it cannot be read.
 std::string read_file(const fs::path& path);
 
+// What a write does with a target that is a symbolic link.
+enum class Links {
+    // The link is replaced by the file, never followed: a link planted in an export folder
+    // cannot steer a write outside it.
+    replace,
+    // The file the link ends at is replaced, in its own folder and keeping its permission bits,
+    // and the link stays. For the data files, which a user may keep elsewhere.
+    follow,
+};
+
 // Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a crash
 // or a full disk never leaves a half-written file. The temporary is locked until it has been
 // renamed (see temp_lock.h). IoError naming the path on failure; the temporary file is removed
 // then.
 void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes);
-void write_atomic(const fs::path& target, std::string_view text);
+void write_atomic(const fs::path& target, std::string_view text, Links links = Links::replace);
+
+// The file that `path` ends at once each symbolic link it names is followed, however many
+// there are in a row; `path` itself when it is no link. IoError for a loop of links.
+fs::path link_destination(const fs::path& path);
 
 // Copies a file's bytes to `target` through write_atomic; IoError naming the path that failed.
 void copy_atomic(const fs::path& from, const fs::path& target);
@@ -39,11 +53,15 @@ fs::path temporary_for(const fs::path& target);
 // Whether a file name is one of write_atomic's temporaries (".<name>.<16 hex>.kestrune-tmp").
 bool is_temporary_name(std::string_view name);
 
-// Removes the temporaries that a crash or a killed process left in `folder` and its subfolders,
-// and says how many went. An export calls it before it looks at what the folder already holds.
-// Temporaries that a write_atomic still holds (in this or another process) stay, and nothing
-// else is touched; folders that cannot be read are passed over.
-std::size_t remove_stale_temporaries(const fs::path& folder);
+enum class Subfolders { included, left_alone };
+
+// Removes the temporaries that a crash or a killed process left in `folder` (and its subfolders
+// unless they are left alone), and says how many went. An export calls it before it looks at
+// what the folder already holds, the window's start on the data folder. Temporaries that a
+// write_atomic still holds (in this or another process) stay, and nothing else is touched;
+// folders that cannot be read are passed over.
+std::size_t remove_stale_temporaries(const fs::path& folder,
+                                     Subfolders subfolders = Subfolders::included);
 
 // Turns a name from data into one safe path component, valid on every system (exported folders
 // travel): / \ : * ? " < > | and control characters become '-', and so does each dot or space

@@ -237,12 +237,12 @@ std::string with_native_line_ends(std::string text) {
 
 }  // namespace
 
-void write_indented(const fs::path& path, const Json& value) {
-    files::write_atomic(path, with_native_line_ends(to_indented(value)));
+void write_indented(const fs::path& path, const Json& value, files::Links links) {
+    files::write_atomic(path, with_native_line_ends(to_indented(value)), links);
 }
 
-void write_compact(const fs::path& path, const Json& value) {
-    files::write_atomic(path, with_native_line_ends(to_compact(value)));
+void write_compact(const fs::path& path, const Json& value, files::Links links) {
+    files::write_atomic(path, with_native_line_ends(to_compact(value)), links);
 }
 
 }  // namespace kestrune::json

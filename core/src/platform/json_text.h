@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/json_object.h"
 
 namespace kestrune::json {
@@ -35,8 +36,11 @@ std::string to_indented(const Json& value);
 std::string to_compact(const Json& value);
 
 // Replace the whole file atomically with the text form of `value`, its lines ending the
-// platform's way (CR LF on Windows). read_file takes either line end on every platform.
-void write_indented(const fs::path& path, const Json& value);
-void write_compact(const fs::path& path, const Json& value);
+// platform's way (CR LF on Windows). read_file takes either line end on every platform. A link
+// at `path` is treated as `links` says (see files::write_atomic).
+void write_indented(const fs::path& path, const Json& value,
+                    files::Links links = files::Links::replace);
+void write_compact(const fs::path& path, const Json& value,
+                   files::Links links = files::Links::replace);
 
 }  // namespace kestrune::json

@@ -153,6 +153,9 @@ Json load_settings(const fs::path& file, std::vector<std::string>& warnings) {
 }
 
 StartData load_start_data(const fs::path& work_path) {
+    // A save cut short leaves its temporary beside the data file; one that another window is
+    // writing right now stays.
+    files::remove_stale_temporaries(assets_dir(work_path), files::Subfolders::left_alone);
     StartData data;
     data.names = load_names(names_file(work_path));
     data.setting_info = load_settings(setting_file(work_path), data.warnings);

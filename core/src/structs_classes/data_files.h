@@ -46,7 +46,8 @@ struct StartData {
     std::vector<std::string> warnings;
 };
 
-// Reads names.json, then setting.json, under the work path; DataFileError on the first failure.
+// Removes what interrupted saves left in the data folder, then reads names.json, then
+// setting.json, under the work path; DataFileError on the first failure.
 StartData load_start_data(const fs::path& work_path);
 
 }  // namespace kestrune
