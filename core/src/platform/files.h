@@ -19,6 +19,9 @@ std::string to_utf8(const fs::path& path);
 
 // Reads a whole file; IoError naming the path when it cannot be read.
 std::string read_file(const fs::path& path);
+// The same for a file of at most `limit` bytes: a larger one is refused before it is read, with
+// an IoError naming it and its size.
+std::string read_file(const fs::path& path, std::uint64_t limit);
 
 // Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a crash
 // or a full disk never leaves a half-written file. The temporary is locked until it has been
