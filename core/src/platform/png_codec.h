@@ -33,8 +33,8 @@ struct PngHeader {
     int colour_type = 0;
     std::uint64_t read_size = 0;  // the bytes read_png takes from the file (png_file_read.h)
 };
-// Reads only the file's first bytes; no value when it cannot be read or does not begin like a
-// PNG file (read_png then tells why).
+// Reads the file's first bytes and its chunk headers, no chunk's data; no value when it cannot be
+// read or does not begin like a PNG file (read_png then tells why).
 std::optional<PngHeader> read_png_header(const std::filesystem::path& path);
 // The most memory read_png holds for such a file: the bytes it reads, the decoded samples and,
 // for 16-bit files, the samples before they are narrowed.
