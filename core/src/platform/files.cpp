@@ -92,7 +92,26 @@ std::string to_utf8(const fs::path& path) {
     return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
 
-std::string read_file(const fs::path& path) {
+namespace {
+
+// A size for messages, rounded up to a tenth: "64.1 MiB", "11.2 GiB".
+std::string size_text(std::uint64_t bytes) {
+    constexpr std::uint64_t mib = std::uint64_t{1} << 20;
+    const bool gib = bytes >= 1024 * mib;
+    const std::uint64_t unit = gib ? 1024 * mib : mib;
+    const std::uint64_t tenths = bytes / unit * 10 + ((bytes % unit) * 10 + unit - 1) / unit;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+           (gib ? " GiB" : " MiB");
+}
+
+[[noreturn]] void refuse_size(const fs::path& path, std::optional<std::uint64_t> size,
+                              std::uint64_t limit) {
+    const std::string limit_text = std::to_string(limit >> 20) + " MiB";
+    throw IoError("文件过大，未读取：" + to_utf8(path) + "（" +
+                  (size ? size_text(*size) : "超过 " + limit_text) + "，上限 " + limit_text + "）");
+}
+
+std::string read_up_to(const fs::path& path, std::optional<std::uint64_t> limit) {
     const auto fail = [&](int err) {
         throw IoError("cannot read " + to_utf8(path) + ": " + last_reason(err));
     };
@@ -103,14 +122,27 @@ std::string read_file(const fs::path& path) {
     // Sized once where the size is known, rather than grown by doubling (two blocks alive then).
     std::error_code size_error;
     const std::uintmax_t size = fs::file_size(path, size_error);
+    if (!size_error && limit && size > *limit) refuse_size(path, size, *limit);
     if (!size_error && size < data.max_size()) data.reserve(static_cast<std::size_t>(size));
     char buffer[64 * 1024];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         data.append(buffer, static_cast<std::size_t>(in.gcount()));
+        // A file that grows, or whose size is not told, is still read no further.
+        if (limit && data.size() > *limit) refuse_size(path, std::nullopt, *limit);
     }
     // A directory opens fine on some systems and only fails on the first read.
     if (in.bad()) fail(errno);
     return data;
+}
+
+}  // namespace
+
+std::string read_file(const fs::path& path) {
+    return read_up_to(path, std::nullopt);
+}
+
+std::string read_file(const fs::path& path, std::uint64_t limit) {
+    return read_up_to(path, limit);
 }
 
 void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {

@@ -19,6 +19,9 @@ std::string to_utf8(const fs::path& path);
 
 // Reads a whole file; IoError naming the path when it cannot be read.
 std::string read_file(const fs::path& path);
+// The same for a file of at most `limit` bytes: a larger one is refused before it is read, with
+// an IoError naming it and its size.
+std::string read_file(const fs::path& path, std::uint64_t limit);
 
 // What a write does with a target that is a symbolic link.
 enum class Links {
