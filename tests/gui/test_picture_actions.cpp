@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "frame_classes/clipboard_image.h"
@@ -342,6 +343,14 @@ TEST_F(PictureActionsTest, ACopyIsEncodedOnAWorkerWhileTheWindowGoesOnAndTheNewe
     EXPECT_FALSE(sign_shown("m_staticText_copy_busy"));
     EXPECT_EQ(held.calls(), 2);
     EXPECT_FALSE(held.on_gui_thread());
+
+    // An encoder that runs out of memory: the status says so, with the painting's name.
+    actions.set_encoder(
+        [](const Image&, PngCompression) -> std::vector<std::uint8_t> { throw std::bad_alloc(); });
+    actions.copy_painting(item("a"), texture);
+    ASSERT_TRUE(pump_until([&] { return !actions.copying(); }));
+    EXPECT_EQ(status(), "无法复制图片：内存不足：甲/乙:丙");
+    EXPECT_EQ(decode_png(clipboard_png(), "clipboard").to_rgba(), painting_.texture.to_rgba());
 }
 
 TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExportWrittenOnAWorkerBeforeTheDrag) {

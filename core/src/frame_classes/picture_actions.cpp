@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <utility>
 
@@ -33,18 +34,20 @@ wxPoint screen_position(const wxMouseEvent& event) {
     return window ? window->ClientToScreen(event.GetPosition()) : event.GetPosition();
 }
 
-// Why the PNG of the item's painting could not be encoded or written, on a worker; empty when it
-// was. Never throws.
+// Why the PNG of the painting named `cn_name` could not be encoded or written, on a worker, as
+// "{cn_name}：{reason}" or "内存不足：{cn_name}"; empty when it was. Never throws.
 template <class Body>
-std::string png_failure(const PerInfo& item, Body&& body) noexcept {
+std::string png_failure(const std::string& cn_name, Body&& body) noexcept {
     try {
         try {
             body();
             return {};
         } catch (const std::bad_alloc&) {
-            return out_of_memory_text(item.cn_name);
+            std::cerr << "Kestrune: PNG of " << cn_name << ": out of memory" << std::endl;
+            return out_of_memory_text(cn_name);
         } catch (const std::exception& e) {
-            return e.what();
+            std::cerr << "Kestrune: PNG of " << cn_name << ": " << e.what() << std::endl;
+            return cn_name + "：" + e.what();
         }
     } catch (...) {
         return "unknown failure";
@@ -115,11 +118,11 @@ void PictureActions::copy() {
 void PictureActions::copy_painting(const std::shared_ptr<const PerInfo>& item,
                                    const std::shared_ptr<const Image>& painting) {
     if (!item || !painting) return;
-    copies_.request([this, item, painting, encode = encoder_] {
+    copies_.request([this, item, cn_name = item->cn_name, painting, encode = encoder_] {
         auto png = std::make_shared<std::vector<std::uint8_t>>();
         // A paste must not wait for the smallest file: the fast mode is a few times quicker.
         const std::string failure =
-            png_failure(*item, [&] { *png = encode(*painting, PngCompression::fast); });
+            png_failure(cn_name, [&] { *png = encode(*painting, PngCompression::fast); });
         // Runs only while this object is there, on the GUI thread.
         return std::function<void()>([this, item, painting, png, failure] {
             copy_encoded(item, painting, std::move(*png), failure);
@@ -131,7 +134,7 @@ void PictureActions::copy_encoded(const std::shared_ptr<const PerInfo>& item,
                                   const std::shared_ptr<const Image>& painting,
                                   std::vector<std::uint8_t> png, const std::string& failure) {
     if (!failure.empty()) {
-        frame_.set_status("无法复制图片：" + item->cn_name + "：" + failure);
+        frame_.set_status("无法复制图片：" + failure);
     } else if (copy_image_to_clipboard(painting, std::move(png))) {
         frame_.set_status("已复制到剪贴板：" + item->cn_name);
     } else {
@@ -165,7 +168,7 @@ std::shared_ptr<const DragOutFile> PictureActions::prepare_drag(
         drag->file = drag_folder_->next_drag_folder() /
                      files::from_utf8(PerInfo::export_file_name(drag->item->cn_name));
     } catch (const Error& e) {
-        drag_failed(*drag, e.what());
+        drag_failed(*drag, drag->item->cn_name + "：" + e.what());
         return drag;
     }
     if (drag->painting) {
@@ -177,7 +180,7 @@ std::shared_ptr<const DragOutFile> PictureActions::prepare_drag(
                 write_drag_file(drag, std::move(made));
             },
             [this, drag](const std::string& text) {
-                if (drag == drag_) drag_failed(*drag, text);
+                if (drag == drag_) drag_failed(*drag, drag->item->cn_name + "：" + text);
             });
     }
     return drag;
@@ -188,10 +191,11 @@ void PictureActions::write_drag_file(const std::shared_ptr<DragOutFile>& drag,
     if (drag != drag_) return;  // superseded while its painting was made
     drag->state = DragOutFile::State::writing;
     const PngCompression mode = png_compression_setting(frame_.setting_info());
-    drag_files_.request([this, drag, painting = std::move(painting), mode, encode = encoder_] {
-        // Only the worker touches the file; the drag's state stays with the GUI thread.
-        const std::string failure = png_failure(
-            *drag->item, [&] { files::write_atomic(drag->file, encode(*painting, mode)); });
+    drag_files_.request([this, drag, cn_name = drag->item->cn_name, file = drag->file,
+                         painting = std::move(painting), mode, encode = encoder_] {
+        // The drag itself stays with the GUI thread.
+        const std::string failure =
+            png_failure(cn_name, [&] { files::write_atomic(file, encode(*painting, mode)); });
         return std::function<void()>([this, drag, failure] {
             if (drag != drag_) return;  // superseded by a drag still waiting for its painting
             if (!failure.empty()) {
@@ -207,7 +211,7 @@ void PictureActions::write_drag_file(const std::shared_ptr<DragOutFile>& drag,
 void PictureActions::drag_failed(DragOutFile& drag, const std::string& why) {
     drag.state = DragOutFile::State::failed;
     show_drag_sign();
-    frame_.set_status("拖出失败：" + drag.item->cn_name + "：" + why);
+    frame_.set_status("拖出失败：" + why);
 }
 
 void PictureActions::set_drag(std::shared_ptr<DragOutFile> drag) {

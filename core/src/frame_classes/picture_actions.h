@@ -81,6 +81,7 @@ class PictureActions {
                       const std::string& failure);
     void write_drag_file(const std::shared_ptr<DragOutFile>& drag,
                          std::shared_ptr<const Image> painting);
+    // Says "拖出失败：{why}".
     void drag_failed(DragOutFile& drag, const std::string& why);
     // The drag being prepared or ready, and the sign that shows while it is prepared.
     void set_drag(std::shared_ptr<DragOutFile> drag);
