@@ -132,7 +132,7 @@ TEST_F(CliTest, FitWritesTheExactSize) {
 
 // A small texture padded with gigabytes of zeros is read no further than its picture needs, in
 // a child whose address space would not hold a thousandth of the file.
-TEST_F(CliTest, FitReadsAPaddedTextureInBoundedMemory) {
+TEST_F(CliTest, PaddedTexturesAreReadAndCopiedInBoundedMemory) {
     if (!kestrune::testing::address_space_limits)
         GTEST_SKIP() << "no address-space limit for a child process here";
     Image texture(5, 4, PixelFormat::RGBA);
@@ -148,6 +148,18 @@ TEST_F(CliTest, FitReadsAPaddedTextureInBoundedMemory) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_png(dir_ / "fit.png"),
               ImageWork::pic_transform(dir_ / "small.png", 10, 10).image);
+
+    // The export's copy of a texture without a mesh is byte for byte, yet holds only a buffer.
+    fs::create_directories(dir_ / "lone");
+    fs::copy_file(dir_ / "small.png", dir_ / "lone" / "lone.png");
+    fs::resize_file(dir_ / "lone" / "lone.png",
+                    fs::file_size(dir_ / "small.png") + (std::uint64_t{384} << 20));
+    const Outcome copied = kestrune::testing::run_cli(
+        {"export", "--group", "none", "--copy-unable", p("copies"), p("lone/lone.png")}, dir_, dir_,
+        std::uint64_t{256} << 20);
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(fs::file_size(dir_ / "copies" / "lone.png"),
+              fs::file_size(dir_ / "lone" / "lone.png"));
 }
 
 TEST_F(CliTest, AtlasKeepsPiecesThatCleanAlike) {

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/temp_lock.h"
@@ -47,10 +49,13 @@ namespace {
     throw IoError("cannot write " + to_utf8(target) + ": " + reason);
 }
 
-// write_atomic on a target that is replaced as it is; the new file takes the given permission
-// bits, else those a new file gets.
-void write_atomic_keeping(const fs::path& target, std::string_view text,
-                          std::optional<fs::perms> permissions) {
+// Puts the bytes into the locked temporary; an empty text when all went in, otherwise why not.
+using Fill = std::function<std::string(TempLock& lock)>;
+
+// write_atomic on a target that is replaced as it is, with the bytes that `fill` writes; the new
+// file takes the given permission bits, else those a new file gets.
+void write_atomic_filled(const fs::path& target, const Fill& fill,
+                         std::optional<fs::perms> permissions) {
     // The temporary is locked from its creation until it has been renamed, so that no clean-up
     // takes it for a leftover. Should one remove it in the instant before the lock, a new name
     // is tried.
@@ -69,7 +74,7 @@ void write_atomic_keeping(const fs::path& target, std::string_view text,
         lock.discard(temp_path);
         fail_write(target, reason);
     };
-    std::string failure = lock.write(text);
+    std::string failure = fill(lock);
     if (!failure.empty()) fail(failure);
     if (permissions) {
         std::error_code error;
@@ -79,6 +84,12 @@ void write_atomic_keeping(const fs::path& target, std::string_view text,
     }
     failure = lock.rename_over(temp_path, target);
     if (!failure.empty()) fail(failure);
+}
+
+void write_atomic_keeping(const fs::path& target, std::string_view text,
+                          std::optional<fs::perms> permissions) {
+    write_atomic_filled(
+        target, [&](TempLock& lock) { return lock.write(text); }, permissions);
 }
 
 }  // namespace
@@ -178,7 +189,22 @@ fs::path link_destination(const fs::path& path) {
 }
 
 void copy_atomic(const fs::path& from, const fs::path& target) {
-    write_atomic(target, std::string_view(read_file(from)));
+    errno = 0;
+    std::ifstream in(from, std::ios::binary);
+    if (!in) throw IoError("cannot read " + to_utf8(from) + ": " + last_reason(errno));
+    // Piece by piece: a copy holds a buffer, never the whole file.
+    const auto fill = [&](TempLock& lock) -> std::string {
+        std::vector<char> buffer(std::size_t{1} << 20);
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            std::string failure =
+                lock.write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+            if (!failure.empty()) return failure;
+        }
+        if (in.bad()) return "cannot read " + to_utf8(from) + ": " + last_reason(errno);
+        return {};
+    };
+    write_atomic_filled(target, fill, std::nullopt);
 }
 
 bool is_temporary_name(std::string_view name) {

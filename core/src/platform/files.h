@@ -44,7 +44,8 @@ void write_atomic(const fs::path& target, std::string_view text, Links links = L
 // there are in a row; `path` itself when it is no link. IoError for a loop of links.
 fs::path link_destination(const fs::path& path);
 
-// Copies a file's bytes to `target` through write_atomic; IoError naming the path that failed.
+// Copies a file's bytes to `target` as write_atomic writes, a piece at a time, so that a copy
+// never holds the whole file; IoError naming the path that failed.
 void copy_atomic(const fs::path& from, const fs::path& target);
 
 // The temporary file write_atomic writes before renaming it over `target`: a new name beside it
