@@ -62,9 +62,9 @@ TEST(TextFile, Utf8FirstThenTheCharset) {
 }
 
 // The data files as a person or another tool left them: a names table with a byte-order mark
-// anywhere; one in GBK where the user's locale is Chinese. The Windows tests run this under
-// Wine with a Chinese user locale and KESTRUNE_TEST_CHINESE_LOCALE set, so that there it runs
-// rather than skips.
+// anywhere; one in GBK where the user's locale is Chinese. With KESTRUNE_TEST_CHINESE_LOCALE set
+// (the Linux tests under zh_CN.GBK, the Windows tests under Wine with a Chinese user locale) the
+// second part runs rather than skips.
 TEST(TextFile, DataFilesFromElsewhere) {
     const kestrune::testing::TempDir dir;
     const auto names = [&](const std::string& bytes) {
