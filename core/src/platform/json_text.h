@@ -26,7 +26,8 @@ inline constexpr int max_depth = 512;
 // also for nesting deeper than max_depth.
 Json parse(std::string_view text, std::string_view what);
 
-// Reads and parses a whole file: IoError when it cannot be read, ValueError when it is not JSON.
+// Reads and parses a whole file, UTF-8 or else in the system's charset (text_file.h): IoError
+// when it cannot be read, ValueError when it is not text or not JSON.
 Json read_file(const fs::path& path);
 
 // Four spaces per level, one member or element per line, no line break at the end.
