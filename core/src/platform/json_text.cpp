@@ -208,7 +208,7 @@ Json parse(std::string_view text, std::string_view what) {
 
 Json read_file(const fs::path& path) {
     const std::string name = files::to_utf8(path);
-    return parse(text_file_to_utf8(files::read_file(path), name), name);
+    return parse(text_file_to_utf8(files::read_file(path, max_file_size), name), name);
 }
 
 std::string to_indented(const Json& value) {

@@ -132,20 +132,9 @@ Json normalise_settings(Json map, std::vector<std::string>& warnings) {
     return map;
 }
 
-namespace {
-
-// A names table of a million keys stays well below this; a larger file is not one of ours.
-constexpr std::uint64_t data_file_limit = std::uint64_t{256} << 20;
-
-Json read_data_file(const fs::path& file) {
-    return json::parse(files::read_file(file, data_file_limit), files::to_utf8(file));
-}
-
-}  // namespace
-
 NamesTable load_names(const fs::path& file) {
     try {
-        return NamesTable::from_json(read_data_file(file), files::to_utf8(file));
+        return NamesTable::from_json(json::read_file(file), files::to_utf8(file));
     } catch (const Error& e) {
         throw DataFileError(file, e.what());
     }
@@ -154,7 +143,7 @@ NamesTable load_names(const fs::path& file) {
 Json load_settings(const fs::path& file, std::vector<std::string>& warnings) {
     Json map;
     try {
-        map = read_data_file(file);
+        map = json::read_file(file);
     } catch (const Error& e) {
         throw DataFileError(file, e.what());
     }
