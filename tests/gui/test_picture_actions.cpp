@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "frame_classes/clipboard_image.h"
@@ -22,6 +23,7 @@
 #include "gui_test_support.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/png_codec.h"
 
 namespace kestrune::testing {
@@ -403,8 +405,10 @@ TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExportWrittenOnAWorkerBef
     mouse(wxEVT_LEFT_UP, {80, 80});
 
     // From a viewer the painting is at hand; the next drag gets a folder of its own, also when
-    // the drag folder has gone meanwhile.
-    fs::remove_all(folder);
+    // the drag folder has gone meanwhile (on Windows only its contents can go: the folder's
+    // lock file is held open).
+    std::error_code not_all;
+    fs::remove_all(folder, not_all);
     held.let_one_go();
     auto painting = std::make_shared<const Image>(painting_.expected);
     const auto second = actions.prepare_drag(item("a"), painting);
@@ -425,7 +429,7 @@ TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExportWrittenOnAWorkerBef
 
     // The folder goes with the window.
     const fs::path made = actions.drag_folder()->made_path();
-    EXPECT_NE(made, folder);
+    EXPECT_EQ(made == folder, os::windows);  // a folder that went was made anew
     frame_->Destroy();
     pump_events();
     EXPECT_FALSE(fs::exists(made));
