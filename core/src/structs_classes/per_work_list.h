@@ -75,8 +75,6 @@ class PerWorkList : public BasicInfoList<PerInfo> {
     template <class Keep>
     PerWorkList view(Keep keep) const;
     void file_path(const std::string& path, const std::optional<std::string>& key, bool texture);
-
-    GlobalData data;
 };
 
 }  // namespace kestrune
