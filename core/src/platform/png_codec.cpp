@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png_image_data.h"
@@ -256,7 +257,7 @@ Image read_png(const std::filesystem::path& path) {
 std::optional<PngHeader> read_png_header(const std::filesystem::path& path) {
     // Signature, then the IHDR chunk: length, type, width, height, bit depth, colour type.
     constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(files::os_path(path), std::ios::binary);
     unsigned char head[26] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
     if (!std::equal(std::begin(signature), std::end(signature), head) ||
@@ -271,7 +272,7 @@ std::optional<PngHeader> read_png_header(const std::filesystem::path& path) {
     if (width > std::uint32_t(max_image_side) || height > std::uint32_t(max_image_side))
         return std::nullopt;  // refused by read_png before it allocates anything
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(files::os_path(path), error);
     return PngHeader{static_cast<int>(width), static_cast<int>(height), head[24], head[25],
                      error ? 0 : static_cast<std::uint64_t>(size)};
 }

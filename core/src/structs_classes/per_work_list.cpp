@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -41,9 +42,8 @@ std::string PerWorkList::append_name(const std::string& name, const NamesTable& 
 
 void PerWorkList::file_path(const std::string& path, const std::optional<std::string>& key,
                             bool texture) {
-    std::error_code ignored;
     const auto file = files::from_utf8(path);
-    if (!std::filesystem::is_regular_file(file, ignored)) return;
+    if (!files::is_file(file)) return;
 
     bool numbered_copy = false;
     std::string item_key;
