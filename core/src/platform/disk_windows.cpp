@@ -121,7 +121,10 @@ DWORD make_folder(const std::wstring& path, std::size_t root) {
     if (code != ERROR_PATH_NOT_FOUND) return code;
     const std::size_t cut = path.find_last_of(L'\\');
     if (cut == std::wstring::npos || cut < root) return code;
-    if (const DWORD parent = make_folder(path.substr(0, cut), root); parent != 0) return parent;
+    // A file where a parent folder should be is a path that cannot be found, as the system
+    // itself says when only the last folder is missing.
+    if (const DWORD parent = make_folder(path.substr(0, cut), root); parent != 0)
+        return parent == ERROR_ALREADY_EXISTS ? code : parent;
     return made_or_there();
 }
 
