@@ -51,6 +51,10 @@ struct FolderEntry {
 // when it cannot be listed.
 std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& error);
 
+// Removes a file or an empty folder; a link itself, never what it ends at. False when there was
+// nothing to remove, or with `error` set when it could not be removed.
+bool remove_entry(const fs::path& path, std::error_code& error);
+
 // Makes a folder with its missing parents; a folder that exists already is no failure.
 void create_folders(const fs::path& folder, std::error_code& error);
 

@@ -49,6 +49,10 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& er
     return entries;
 }
 
+bool remove_entry(const fs::path& path, std::error_code& error) {
+    return fs::remove(path, error);
+}
+
 void create_folders(const fs::path& folder, std::error_code& error) {
     fs::create_directories(folder, error);
 }

@@ -193,6 +193,22 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& er
     return entries;
 }
 
+bool remove_entry(const fs::path& path, std::error_code& error) {
+    error.clear();
+    const std::wstring os = os_path(path).wstring();
+    const DWORD attributes = GetFileAttributesW(os.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (!is_missing(code)) error = win32_error(code);
+        return false;
+    }
+    const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                             ? RemoveDirectoryW(os.c_str()) != 0
+                             : DeleteFileW(os.c_str()) != 0;
+    if (!removed) error = win32_error(GetLastError());
+    return removed;
+}
+
 void create_folders(const fs::path& folder, std::error_code& error) {
     error.clear();
     const std::wstring os = os_path(folder).wstring();

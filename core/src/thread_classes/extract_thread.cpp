@@ -268,7 +268,7 @@ void RestoreThread::remove_empty_made_folders() {
     for (const auto& folder : made) {
         std::error_code ignored;
         if (files::list_folder(folder, ignored).empty() && !ignored)
-            std::filesystem::remove(files::os_path(folder), ignored);
+            files::remove_entry(folder, ignored);
     }
 }
 
