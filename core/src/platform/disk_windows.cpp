@@ -110,7 +110,10 @@ bool is_missing(DWORD code) {
 DWORD make_folder(const std::wstring& path, std::size_t root) {
     const auto made_or_there = [&]() -> DWORD {
         if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
-        const DWORD code = GetLastError();
+        // What cannot be found when a folder is made is its path (a drive letter that names no
+        // drive gives "file not found" on some systems).
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) code = ERROR_PATH_NOT_FOUND;
         if (code != ERROR_ALREADY_EXISTS) return code;
         const DWORD attributes = GetFileAttributesW(path.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
