@@ -16,7 +16,9 @@ std::vector<std::string> split_options(
             options_end = true;
         } else {
             const OptionValue value = [&]() -> const std::string& {
-                if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+                // No option takes an empty value: "--name \"\"" is as wrong as a bare "--name".
+                if (i + 1 >= args.size() || args[i + 1].empty())
+                    throw UsageError(arg + " needs a value");
                 return args[++i];
             };
             on_option(arg, value);

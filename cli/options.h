@@ -14,7 +14,8 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Takes the argument after the option being read as its value; UsageError when there is none.
+// Takes the argument after the option being read as its value; UsageError when there is none or
+// it is empty.
 using OptionValue = std::function<const std::string&()>;
 
 // Walks a command's arguments. Each one starting with "--" goes to `on_option` (which throws

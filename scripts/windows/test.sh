@@ -44,6 +44,16 @@ run_tests() {  # run_tests NAME: a GoogleTest program, from its own folder
 }
 note "core tests"
 check core_tests run_tests kestrune_core_tests
+# Text files from a Chinese Windows: a names table in GBK reads through the ANSI code page of the
+# user's locale (936), which Wine takes from LC_ALL.
+chinese_locale_tests() {
+  local exe
+  exe=$(tests_exe kestrune_core_tests)
+  (cd "$(dirname "$exe")" && LC_ALL=zh_CN.UTF-8 KESTRUNE_TEST_CHINESE_LOCALE=zh_CN \
+    wine "$exe" --gtest_brief=1 --gtest_filter='TextFile.*')
+}
+note "core tests under a Chinese user locale"
+check core_tests_chinese_locale chinese_locale_tests
 note "CLI tests"
 check cli_tests run_tests kestrune_cli_tests
 note "GUI tests"

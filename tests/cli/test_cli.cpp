@@ -130,6 +130,38 @@ TEST_F(CliTest, FitWritesTheExactSize) {
     EXPECT_EQ(written, ImageWork::pic_transform(dir_ / "tex.png", 10, 6).image);
 }
 
+// A small texture padded with gigabytes of zeros is read no further than its picture needs, in
+// a child whose address space would not hold a thousandth of the file.
+TEST_F(CliTest, PaddedTexturesAreReadAndCopiedInBoundedMemory) {
+    if (!kestrune::testing::address_space_limits)
+        GTEST_SKIP() << "no address-space limit for a child process here";
+    Image texture(5, 4, PixelFormat::RGBA);
+    for (std::size_t i = 0; i < texture.bytes().size(); ++i) {
+        texture.bytes()[i] = static_cast<std::uint8_t>(i * 11 + 3);
+    }
+    write_png(dir_ / "small.png", texture);
+    fs::copy_file(dir_ / "small.png", dir_ / "big.png");
+    fs::resize_file(dir_ / "big.png",
+                    fs::file_size(dir_ / "small.png") + (std::uint64_t{12} << 30));
+    const Outcome r = kestrune::testing::run_cli({"fit", p("big.png"), "10", "10", p("fit.png")},
+                                                 dir_, {}, std::uint64_t{256} << 20);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_png(dir_ / "fit.png"),
+              ImageWork::pic_transform(dir_ / "small.png", 10, 10).image);
+
+    // The export's copy of a texture without a mesh is byte for byte, yet holds only a buffer.
+    fs::create_directories(dir_ / "lone");
+    fs::copy_file(dir_ / "small.png", dir_ / "lone" / "lone.png");
+    fs::resize_file(dir_ / "lone" / "lone.png",
+                    fs::file_size(dir_ / "small.png") + (std::uint64_t{384} << 20));
+    const Outcome copied = kestrune::testing::run_cli(
+        {"export", "--group", "none", "--copy-unable", p("copies"), p("lone/lone.png")}, dir_, dir_,
+        std::uint64_t{256} << 20);
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(fs::file_size(dir_ / "copies" / "lone.png"),
+              fs::file_size(dir_ / "lone" / "lone.png"));
+}
+
 TEST_F(CliTest, AtlasKeepsPiecesThatCleanAlike) {
     const fs::path out = dir_ / "deep" / "pieces";
     const Outcome r = run({"atlas", p("tex.png"), p("sprites.atlas"), files::to_utf8(out)});

@@ -15,6 +15,7 @@
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "platform/os.h"
 #include "platform/png_codec.h"
 #include "structs_classes/data_files.h"
 #include "temp_dir.h"
@@ -319,6 +320,35 @@ TEST_F(CliExport, FailuresAreNamedAndTheRestIsExported) {
         expect_contents(out, {{"abc_2.png", "abc_2"}, {"hdnabc_h.png", "hdnabc_h"}});
         EXPECT_EQ(fs::is_regular_file(out / "abc_h.png"), c.blocked.empty());
     }
+}
+
+// A texture the folder lists but that cannot be read: named, its item counted as failed, and
+// the exit status says so.
+TEST_F(CliExport, AFileThatCannotBeReadFailsItsItem) {
+    std::error_code error;
+    fs::create_symlink(root_ / "nowhere.png", in() / "Texture2D" / "ghost.png", error);
+    if (error) GTEST_SKIP() << "no links here: " << error.message();
+    std::ofstream(in() / "Mesh" / "ghost-mesh.obj") << "v 0 0 0\n";
+    const fs::path out = root_ / "out";
+    const auto r = run({str(out), str(in() / "Texture2D"), str(in() / "Mesh")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(str(in() / "Texture2D" / "ghost.png")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("失败1个"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 failed: ghost"), std::string::npos) << r.err;
+    expect_contents(out, {{"abc_2.png", "abc_2"}, {"abc_h.png", "abc_h"}});
+}
+
+// The skip test finds an earlier export as the file system would: by case on Linux only.
+TEST_F(CliExport, SkipExistComparesNamesAsTheFileSystemDoes) {
+    const fs::path out = root_ / "out";
+    fs::create_directories(out);
+    std::ofstream(out / "ABC_2.png") << "earlier";
+    const auto r = run({str(out), str(in() / "Texture2D"), str(in() / "Mesh"), "--skip-exist"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files::read_file(out / "ABC_2.png"), "earlier");
+    EXPECT_EQ(tree(out), os::windows
+                             ? (Strings{"ABC_2.png", "abc_h.png", "hdnabc_h.png"})
+                             : (Strings{"ABC_2.png", "abc_2.png", "abc_h.png", "hdnabc_h.png"}));
 }
 
 // A mesh asking for a side x side canvas from a 2x2 texture; `broken` names a vertex it lacks.

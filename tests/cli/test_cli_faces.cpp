@@ -139,6 +139,8 @@ TEST_F(CliFaces, WrongCommandLinesAndMissingFiles) {
         {{"faces", mesh, tex, out, face, "--at", "1"}, 2, "--at"},
         {{"faces", mesh, tex, out, face, "--at", "1,x"}, 2, "--at"},
         {{"faces", mesh, tex, out, face, "--at"}, 2, "--at needs a value"},
+        {{"faces", mesh, tex, out, face, "--at", "0,0", "--name", ""}, 2, "--name needs a value"},
+        {{"faces", mesh, tex, out, face, "--at", "0,0", "--name"}, 2, "--name needs a value"},
         {{"faces", mesh, tex, out, face, "--at", "0,0", "--fast"}, 2, "--fast"},
         {{"faces", mesh, tex, out, str(root_ / "in" / "aurora_h.png"), "--at", "0,0"},
          2,

@@ -42,8 +42,9 @@ class CliInputs : public ::testing::Test {
     }
 
     fs::path dir() const { return temp_.path(); }
+    // In the system's own spelling, as the program names the files it refuses.
     std::string p(const std::string& relative) const {
-        return files::to_utf8(dir() / files::from_utf8(relative));
+        return files::to_utf8((dir() / files::from_utf8(relative)).make_preferred());
     }
     static void write(const fs::path& file, const std::string& text) {
         fs::create_directories(file.parent_path());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os.h"
 #include "static_classes/atlas_names.h"
 
 namespace {
@@ -33,7 +34,12 @@ TEST(AtlasNames, CleansAndKeepsEveryPiece) {
          {"x #2", "x", "x", "x #2"},
          {"x #2.png", "x.png", "x #3.png", "x #2 #2.png"},
          2},
-        {"exact comparison", {"A", "a"}, {"A.png", "a.png"}, 0},
+        // As the file system tells names apart: on Windows regardless of case.
+        {"names differing in case",
+         {"Hero", "hero", "HERO #2"},
+         kestrune::os::windows ? Names{"Hero.png", "hero #3.png", "HERO #2.png"}
+                               : Names{"Hero.png", "hero.png", "HERO #2.png"},
+         kestrune::os::windows ? 1u : 0u},
         {"no pieces", {}, {}, 0},
     };
     for (const auto& c : cases) {

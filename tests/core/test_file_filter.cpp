@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "static_classes/drop_import.h"
 #include "static_classes/file_read.h"
+#include "structs_classes/data_files.h"
 #include "temp_dir.h"
 
 namespace kestrune {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempDir;
 
 FileDealOptions texture_pass(int position = 0) {
@@ -154,6 +157,26 @@ TEST(FileFilter, AllFileSurvivesALinkLoop) {
     if (error) GTEST_SKIP() << "no links to folders here: " << error.message();
     const auto files = FileFilter::all_file(dir.str());
     EXPECT_EQ(files.size(), 1u);
+}
+
+// A file the listing finds but nothing can be read from (here a link that leads nowhere) is
+// named by the import and kept with its item, whose export then fails with it.
+TEST(FileFilter, AFileThatCannotBeReadIsNamed) {
+    TempDir dir;
+    dir.touch("drop/a.png");
+    dir.touch("drop/ghost-mesh.obj");
+    const fs::path ghost = dir.path() / "drop" / "ghost.png";
+    std::error_code error;
+    fs::create_symlink(dir.path() / "nowhere.png", ghost, error);
+    if (error) GTEST_SKIP() << "no links here: " << error.message();
+    PerWorkList work;
+    const DropImport result =
+        import_dropped({files::to_utf8(dir.path() / "drop")}, work, default_settings(), {});
+    EXPECT_EQ(result.unreadable, std::vector<std::string>{files::to_utf8(ghost)});
+    ASSERT_TRUE(work.contains("ghost"));
+    EXPECT_EQ(work["ghost"]->tex_path(), "Empty");
+    EXPECT_EQ(work["ghost"]->unreadable(), std::vector<std::string>{files::to_utf8(ghost)});
+    EXPECT_TRUE(work["a"]->unreadable().empty());
 }
 
 TEST(FileFilter, BuildReturnList) {

@@ -20,6 +20,7 @@
 #include "platform/image.h"
 #include "platform/png_codec.h"
 #include "platform/png_image_data.h"
+#include "png_faults.h"
 #include "temp_dir.h"
 
 namespace {
@@ -514,9 +515,10 @@ TEST_F(PngFiles, BrokenFilesRaiseIoErrorNamingThem) {
     }
 }
 
-// The image data checked as a whole: what libspng lets pass because it stops reading once it has
-// the rows (marked stricter) is refused as well as what it refuses itself.
-TEST_F(PngFiles, DamagedImageDataIsRefusedNamingTheFile) {
+// The image data checked as a whole by our reader: what libspng lets pass because it stops
+// reading once it has the rows (marked stricter) is refused there as well as what it refuses
+// itself. The file still opens with libspng's pixels then; only what both refuse fails.
+TEST_F(PngFiles, DamagedImageDataOpensOnlyWhereLibspngReadsIt) {
     const Image image = make(16, 12, PixelFormat::RGBA, pattern(16 * 12 * 4, 21));
     const Bytes good = encode_png(image);
     const Bytes stream = stream_of(good);
@@ -566,20 +568,57 @@ TEST_F(PngFiles, DamagedImageDataIsRefusedNamingTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = put(c.name, c.bytes);
+        std::string ours;
         try {
-            read_png(path);
-            ADD_FAILURE() << "read without failure";
+            decode_png(c.bytes, files::to_utf8(path), PngReader::own);
+            ADD_FAILURE() << "our reader read it";
         } catch (const IoError& e) {
-            EXPECT_NE(std::string(e.what()).find(files::to_utf8(path)), std::string::npos)
-                << e.what();
+            ours = e.what();
             if (c.libspng_reads) {
-                EXPECT_NE(dynamic_cast<const png::StricterCheck*>(&e), nullptr) << e.what();
+                EXPECT_NE(dynamic_cast<const png::StricterCheck*>(&e), nullptr) << ours;
             }
         }
         if (c.libspng_reads) {
             EXPECT_EQ(decode_png(c.bytes, c.name, PngReader::libspng), image);
-        } else {
-            EXPECT_THROW(decode_png(c.bytes, c.name, PngReader::libspng), IoError);
+            EXPECT_EQ(decode_png(c.bytes, c.name), image);
+            EXPECT_EQ(read_png(path), image);
+            continue;
+        }
+        EXPECT_THROW(decode_png(c.bytes, c.name, PngReader::libspng), IoError);
+        // Our reader's reason, which names the fault and the file, rather than libspng's code.
+        try {
+            read_png(path);
+            ADD_FAILURE() << "read without failure";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.what(), ours);
+            EXPECT_NE(ours.find(files::to_utf8(path)), std::string::npos) << ours;
+        }
+    }
+}
+
+// The faults texture exporters have written and libspng reads past: our reader refuses each,
+// and each still opens with libspng's pixels, from memory and from a file, its image data in one
+// chunk or in many (those joined in place for our reader and put back for libspng).
+TEST_F(PngFiles, ToleratedFaultsOpenWithLibspngsPixels) {
+    using enum PixelFormat;
+    const int w = 16, h = 12;
+    const Image rgba = make(w, h, RGBA, pattern(w * h * 4, 31));
+    std::vector<Rgba> entries(256);
+    for (int i = 0; i < 256; ++i) entries[i] = {std::uint8_t(i), std::uint8_t(i * 3), 9, 255};
+    const Image palette = make(w, h, Palette, pattern(w * h, 32), entries);
+    for (const Image& image : {rgba, palette}) {
+        const std::size_t raw_size = std::size_t{h} * (1 + w * image.bytes().size() / (w * h));
+        for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{7}}) {
+            for (const auto& fault :
+                 fixtures::tolerated_png_faults(encode_png(image), raw_size, piece)) {
+                SCOPED_TRACE(fault.name + ", chunks of " + std::to_string(piece));
+                const Bytes& bytes = fault.bytes;
+                EXPECT_THROW(decode_png(bytes, fault.name, PngReader::own), png::StricterCheck);
+                const Image theirs = decode_png(bytes, fault.name, PngReader::libspng);
+                EXPECT_EQ(theirs, image);
+                EXPECT_EQ(decode_png(bytes, fault.name), theirs);
+                EXPECT_EQ(read_png(put(fault.name + ".png", bytes)), theirs);
+            }
         }
     }
 }

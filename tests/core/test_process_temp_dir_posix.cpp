@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/files.h"
@@ -26,6 +27,50 @@ TEST(ProcessTempDir, PrivateToItsUser) {
     struct stat info {};
     ASSERT_EQ(::stat(dir.path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(ProcessTempDir, AFolderThatWentMeanwhileIsMadeAgainPrivateAndHeld) {
+    kestrune::testing::TempDir parent;
+    const fs::path elsewhere = parent.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* what;
+        void (*take_away)(const fs::path& made, const fs::path& elsewhere);
+    } const cases[] = {
+        {"folder removed", [](const fs::path& made, const fs::path&) { fs::remove_all(made); }},
+        {"owner file removed",
+         [](const fs::path& made, const fs::path&) { fs::remove(made / ".owner"); }},
+        {"folder replaced by a link",
+         [](const fs::path& made, const fs::path& target) {
+             fs::remove_all(made);
+             fs::create_directory_symlink(target, made);
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::path first, again;
+        {
+            ProcessTempDir dir(prefix, parent.path());
+            first = dir.path();
+            c.take_away(first, elsewhere);
+            again = dir.path();
+            EXPECT_NE(again, first) << c.what;
+            EXPECT_EQ(dir.path(), again) << c.what;  // kept while it stays
+            EXPECT_EQ(dir.made_path(), again) << c.what;
+            struct stat info {};
+            ASSERT_EQ(::lstat(again.c_str(), &info), 0) << c.what;
+            EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << c.what;
+            // Held as the first one was: a start meanwhile leaves it alone.
+            std::ofstream(again / "a.png") << "x";
+            EXPECT_EQ(ProcessTempDir::remove_abandoned(parent.path(), prefix), 0u) << c.what;
+            EXPECT_TRUE(fs::exists(again / "a.png")) << c.what;
+        }
+        EXPECT_FALSE(fs::exists(again)) << c.what;
+        // What took the old name is not ours to remove, nor is what a link points to.
+        std::error_code ignored;
+        fs::remove_all(first, ignored);
+        EXPECT_TRUE(fs::is_directory(elsewhere)) << c.what;
+    }
 }
 
 TEST(ProcessTempDir, AKilledProcessLeavesAFolderThatTheNextStartRemoves) {

@@ -308,6 +308,34 @@ TEST_F(RestoreThreadRun, FailingItemDoesNotEndTheRun) {
     }
 }
 
+// A file that was filed but could not be read leaves its item unrestorable: a failure with the
+// file's path, never an item left out without a word, nor one passed over as texture-less.
+TEST_F(RestoreThreadRun, AnItemWhoseFileCouldNotBeReadIsAFailure) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "with copies" : "without copies");
+        fs::remove_all(dir_.path() / "src");
+        painting("gone");
+        fs::remove(texture_of("gone"));
+        work_ = PerWorkList();
+        painting("a");
+        work_.append_name("gone", names_);
+        work_.set_tex(u8(texture_of("gone")), "gone");  // not there when it is filed
+        work_.set_mesh(u8(mesh_of("gone")), "gone");
+        const fs::path out = dir_.path() / (copy ? "out1" : "out0");
+
+        RecordingReporter reporter;
+        ::testing::internal::CaptureStderr();
+        const RestoreSummary summary = run(settings(0, false, copy), out, &reporter);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(reporter.saw("status 完成，共2，失败1个"));
+        ASSERT_EQ(summary.failures.size(), 1u);
+        EXPECT_EQ(summary.failures[0].name, "gone");
+        EXPECT_EQ(summary.failures[0].message, "无法读取：" + u8(texture_of("gone")));
+        EXPECT_TRUE(summary.passed_over.empty());
+        EXPECT_EQ(tree(out), Strings{"a.png"});
+    }
+}
+
 TEST_F(RestoreThreadRun, FoldersTheExportMadeAndLeftEmptyGoOthersStay) {
     names_ = table({{"a", "甲"}, {"b", "乙"}});
     painting("a_1");

@@ -142,8 +142,10 @@ TEST_F(OutputIsInput, ASingleExportOverItsOwnTextureFails) {
 TEST(FaceOutputIsInput, NeitherFaceExportReplacesThePaintingOrAFace) {
     TempDir dir;
     // The painting's texture lies where the first face's output goes.
-    const std::string texture = dir.touch("out/甲-3-1.png");
-    write_png(files::from_utf8(texture), Image::filled(8, 6, {1, 2, 3, 255}));
+    const fs::path texture_file = dir.path() / "out" / files::from_utf8("甲-3-1.png");
+    fs::create_directories(texture_file.parent_path());
+    write_png(texture_file, Image::filled(8, 6, {1, 2, 3, 255}));
+    const std::string texture = files::to_utf8(texture_file);
     auto item = std::make_shared<PerInfo>("painting", "甲");
     item->set_tex_path(texture);
     item->set_must_able(true);

@@ -2,14 +2,22 @@
 // takes (8-bit, not interlaced) both must give the same image, or ours must refuse through one of
 // the checks libspng does not make; it must never read a file libspng refuses. Such a refusal is
 // confirmed here on its own: a chunk whose CRC is wrong, or image data that zlib itself does not
-// inflate cleanly to exactly the rows of the picture.
+// inflate cleanly to exactly the rows of the picture. The combined reader that every texture goes
+// through (ours, libspng where ours refuses) must give libspng's result on every input, from
+// memory and from a file.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/errors.h"
@@ -73,6 +81,29 @@ bool inflates_cleanly(const std::vector<std::uint8_t>& data, std::size_t size) {
     return clean;
 }
 
+// The combined reader must read the bytes as libspng does: the same image, or a refusal.
+void expect_libspng_result(const std::function<Image()>& read, const std::optional<Image>& theirs) {
+    try {
+        const Image image = read();
+        if (!theirs || image != *theirs) __builtin_trap();
+    } catch (const IoError&) {
+        if (theirs) __builtin_trap();
+    }
+}
+
+// One file per fuzzing process, rewritten for every input.
+const std::filesystem::path& input_file() {
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("kestrune-fuzz-png-" + std::to_string(::getpid()) + ".png");
+    return file;
+}
+
+void remove_input_file() {
+    std::error_code ignored;
+    std::filesystem::remove(input_file(), ignored);
+}
+
 int channels_of(std::uint8_t colour_type) {
     switch (colour_type) {
         case 2:
@@ -88,6 +119,13 @@ int channels_of(std::uint8_t colour_type) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The path is made before the clean-up is registered, so that it outlives the clean-up.
+    input_file();
+    std::atexit(remove_input_file);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Pictures of more than 4 M pixels would only measure the allocator.
     if (size >= 24 && std::uint64_t{big_endian(data + 16)} * big_endian(data + 20) > (1u << 22))
@@ -98,6 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         theirs = decode_png(bytes, "fuzz input", PngReader::libspng);
     } catch (const IoError&) {
     }
+    expect_libspng_result([&] { return decode_png(bytes, "fuzz input"); }, theirs);
+    std::ofstream(input_file(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    expect_libspng_result([&] { return read_png(input_file()); }, theirs);
+
     // The IHDR chunk comes first, or libspng refuses the file and so must we.
     const bool ours_takes = size >= 29 && data[24] == 8 && data[28] == 0;
     try {

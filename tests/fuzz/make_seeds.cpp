@@ -10,6 +10,7 @@
 #include "painting_fixture.h"
 #include "platform/json_text.h"
 #include "platform/png_codec.h"
+#include "png_faults.h"
 #include "structs_classes/data_files.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +70,8 @@ void png_seeds(const fs::path& out) {
 }
 
 // Every format our own reader takes, in both compression modes (which choose filters and chunk
-// sizes differently), on a picture large enough for every row filter to appear.
+// sizes differently), on a picture large enough for every row filter to appear; and the faults
+// only libspng reads.
 void png_reader_seeds(const fs::path& out) {
     const Image picture = fixtures::make_picture(23, 17, 5);
     const PixelFormat formats[] = {PixelFormat::Gray, PixelFormat::GrayAlpha, PixelFormat::RGB,
@@ -84,6 +86,12 @@ void png_reader_seeds(const fs::path& out) {
     Image keyed = fixtures::convert_to(picture, PixelFormat::RGB);
     keyed.set_colour_key(ColourKey{keyed.data()[0], keyed.data()[1], keyed.data()[2]});
     put(out, "colour-key", encode_png(keyed));
+    // The faults libspng reads past and ours refuses, their image data in several chunks.
+    const Image rgba = fixtures::convert_to(picture, PixelFormat::RGBA);
+    for (const auto& fault :
+         fixtures::tolerated_png_faults(encode_png(rgba), 17 * (1 + 23 * 4), 64)) {
+        put(out, "tolerated-" + fault.name, fault.bytes);
+    }
 }
 
 void json_seeds(const fs::path& out) {

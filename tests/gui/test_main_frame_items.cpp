@@ -7,6 +7,7 @@
 
 #include "dialog_driving.h"
 #include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/face_match_frame.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
@@ -182,7 +183,10 @@ TEST_F(MainFrameItems, AFolderThatCannotBeReadIsNamed) {
     open();
     const std::string missing = files::to_utf8(work_.path() / "nowhere");
     EXPECT_TRUE(frame_->drop_files({files::to_utf8(export_ / "Texture2D"), missing}));
-    EXPECT_EQ(status(), "开始导入2个文件；无法读取：" + missing);
+    // Counted on the status line; named in full in the list of failures.
+    EXPECT_EQ(status(), "开始导入2个文件；无法读取1个（见“导出”中的“查看失败项”）");
+    ASSERT_EQ(frame_->last_import_failures().size(), 1u);
+    EXPECT_EQ(FailureList::as_text(frame_->last_import_failures()), missing + "\t无法读取\n");
     EXPECT_EQ(frame_->painting_work().size(), 2u);
 }
 

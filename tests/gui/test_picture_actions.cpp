@@ -7,7 +7,15 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include <wx/thread.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "frame_classes/clipboard_image.h"
@@ -15,6 +23,7 @@
 #include "gui_test_support.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/png_codec.h"
 
 namespace kestrune::testing {
@@ -41,6 +50,76 @@ class BytesReceiver : public wxDataObjectSimple {
     using wxDataObjectSimple::SetData;
 
     std::vector<std::uint8_t> bytes;
+};
+
+// A PNG encoder whose calls are held until the test lets them go, one by one; a call still held
+// after a long while goes on by itself, so that a GUI thread blocked on it fails the test instead
+// of hanging it.
+class HeldEncoder {
+  public:
+    PictureActions::Encoder encoder() {
+        return [state = state_](const Image& image, PngCompression mode) {
+            {
+                std::unique_lock lock(state->m);
+                const int call = ++state->calls;
+                state->on_gui_thread = state->on_gui_thread || wxIsMainThread();
+                state->changed.notify_all();
+                state->changed.wait_for(lock, std::chrono::seconds(60),
+                                        [&] { return state->let_go >= call; });
+            }
+            return encode_png(image, mode);
+        };
+    }
+    // Calls that have begun.
+    int calls() const {
+        std::lock_guard lock(state_->m);
+        return state_->calls;
+    }
+    // How many calls may finish.
+    int let_go() const {
+        std::lock_guard lock(state_->m);
+        return state_->let_go;
+    }
+    bool on_gui_thread() const {
+        std::lock_guard lock(state_->m);
+        return state_->on_gui_thread;
+    }
+    void let_one_go() {
+        std::lock_guard lock(state_->m);
+        ++state_->let_go;
+        state_->changed.notify_all();
+    }
+    ~HeldEncoder() {
+        std::lock_guard lock(state_->m);
+        state_->let_go = 1 << 20;
+        state_->changed.notify_all();
+    }
+
+  private:
+    struct State {
+        mutable std::mutex m;
+        std::condition_variable changed;
+        int calls = 0, let_go = 0;
+        bool on_gui_thread = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A timer on the GUI thread that tells whether the encoder was still held each time it fired.
+class HeldTicks {
+  public:
+    explicit HeldTicks(const HeldEncoder& held) : held_(held) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (held_.calls() > held_.let_go()) ++while_held_;
+        });
+        timer_.Start(5);
+    }
+    int while_held() const { return while_held_; }
+
+  private:
+    const HeldEncoder& held_;
+    wxTimer timer_;
+    int while_held_ = 0;
 };
 
 std::vector<PaintingViewer*> open_viewers() {
@@ -91,6 +170,19 @@ class PictureActionsTest : public ::testing::Test {
         tree_->SelectItem(to_item(item(name)->tree_ID));
         ASSERT_TRUE(pump_until([&] { return status().find("预览：") != std::string::npos; }))
             << status();
+    }
+    bool sign_shown(const char* name) {
+        wxWindow* sign = wxWindow::FindWindowByName(name, frame_);
+        return sign && sign->IsShown();
+    }
+    // The PNG on the clipboard, empty when it holds none.
+    std::vector<std::uint8_t> clipboard_png() {
+        wxClipboardLocker locker;
+        BytesReceiver png(png_clipboard_format());
+        if (!locker || !wxTheClipboard->IsSupported(png_clipboard_format()) ||
+            !wxTheClipboard->GetData(png))
+            return {};
+        return png.bytes;
     }
     PaintingViewer* wait_for_viewer(std::size_t count) {
         EXPECT_TRUE(pump_until([&] { return open_viewers().size() == count; }));
@@ -209,14 +301,61 @@ TEST_F(PictureActionsTest, CopyPutsThePaintingWithItsAlphaOnTheClipboard) {
     key.m_controlDown = true;
     key.SetEventObject(viewer->canvas());
     viewer->canvas()->GetEventHandler()->ProcessEvent(key);
-    EXPECT_EQ(status(), "已复制到剪贴板：甲/乙:丙");
+    EXPECT_TRUE(pump_until([&] { return status() == "已复制到剪贴板：甲/乙:丙"; })) << status();
     // And so does its menu's entry.
     frame_->set_status("");
     viewer->menu_chosen(PaintingViewer::id_copy);
-    EXPECT_EQ(status(), "已复制到剪贴板：甲/乙:丙");
+    EXPECT_TRUE(pump_until([&] { return status() == "已复制到剪贴板：甲/乙:丙"; })) << status();
 }
 
-TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExport) {
+TEST_F(PictureActionsTest, ACopyIsEncodedOnAWorkerWhileTheWindowGoesOnAndTheNewestWins) {
+    show("a");
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTheClipboard->SetData(new wxTextDataObject(wxS("before")));
+    }
+    HeldEncoder held;
+    PictureActions& actions = frame_->picture_actions();
+    actions.set_encoder(held.encoder());
+    HeldTicks ticks(held);
+
+    actions.menu_chosen(PictureActions::id_copy);
+    ASSERT_TRUE(pump_until([&] { return held.calls() == 1 && ticks.while_held() >= 2; }));
+    EXPECT_TRUE(actions.copying());
+    EXPECT_TRUE(sign_shown("m_staticText_copy_busy"));
+    EXPECT_EQ(wxWindow::FindWindowByName("m_staticText_copy_busy", frame_)->GetLabel(),
+              wxString::FromUTF8("复制中…"));
+
+    // A second copy meanwhile, of another painting: the first one's PNG never reaches the
+    // clipboard, the second is encoded once the first has let go.
+    const auto texture = std::make_shared<const Image>(painting_.texture);
+    actions.copy_painting(item("b"), texture);
+    const int ticked = ticks.while_held();
+    held.let_one_go();
+    ASSERT_TRUE(pump_until([&] { return held.calls() == 2 && ticks.while_held() >= ticked + 2; }));
+    EXPECT_TRUE(clipboard_png().empty());
+    EXPECT_NE(status(), "已复制到剪贴板：甲/乙:丙");
+    EXPECT_TRUE(sign_shown("m_staticText_copy_busy"));
+
+    held.let_one_go();
+    ASSERT_TRUE(pump_until([&] { return !actions.copying(); }));
+    EXPECT_EQ(status(), "已复制到剪贴板：b");
+    EXPECT_EQ(decode_png(clipboard_png(), "clipboard").to_rgba(), painting_.texture.to_rgba());
+    EXPECT_FALSE(sign_shown("m_staticText_copy_busy"));
+    EXPECT_EQ(held.calls(), 2);
+    EXPECT_FALSE(held.on_gui_thread());
+
+    // An encoder that runs out of memory: the status says so, with the painting's name.
+    actions.set_encoder(
+        [](const Image&, PngCompression) -> std::vector<std::uint8_t> { throw std::bad_alloc(); });
+    actions.copy_painting(item("a"), texture);
+    ASSERT_TRUE(pump_until([&] { return !actions.copying(); }));
+    EXPECT_EQ(status(), "无法复制图片：内存不足：甲/乙:丙");
+    EXPECT_EQ(decode_png(clipboard_png(), "clipboard").to_rgba(), painting_.texture.to_rgba());
+}
+
+TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExportWrittenOnAWorkerBeforeTheDrag) {
     show("a");
     // What the single export writes.
     const fs::path exported = work_.path() / "exported.png";
@@ -225,53 +364,75 @@ TEST_F(PictureActionsTest, TheDraggedOutFileIsTheSingleExport) {
     ASSERT_TRUE(pump_until([&] { return !frame_->single_exporting(); }));
     const std::string export_bytes = files::read_file(exported);
 
+    HeldEncoder held;
     PictureActions& actions = frame_->picture_actions();
-    auto data =
-        actions.drag_data(std::make_shared<DragOutPainting>(DragOutPainting{item("a"), {}}));
-    // Nothing is written before a target asks.
-    EXPECT_FALSE(data->written());
-    EXPECT_FALSE(fs::exists(data->file()));
-    EXPECT_EQ(files::to_utf8(data->file().filename()), "甲-乙-丙.png");
+    actions.set_encoder(held.encoder());
+    HeldTicks ticks(held);
+
+    // The gesture on the picture starts preparing the file; the window goes on meanwhile.
+    auto* picture = wxWindow::FindWindowByName("m_bitmap_show", frame_);
+    const auto mouse = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = type != wxEVT_LEFT_UP;
+        event.SetEventObject(picture);
+        picture->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, {5, 5});
+    mouse(wxEVT_MOTION, {60, 60});
+    ASSERT_TRUE(pump_until([&] { return held.calls() == 1 && ticks.while_held() >= 2; }));
+    EXPECT_TRUE(sign_shown("m_staticText_drag_busy"));
+    EXPECT_EQ(wxWindow::FindWindowByName("m_staticText_drag_busy", frame_)->GetLabel(),
+              wxString::FromUTF8("准备拖出…"));
+    // The same drag is asked for again at every movement until its file is there.
+    mouse(wxEVT_MOTION, {70, 70});
+    const auto drag = actions.prepare_drag(item("a"), nullptr);
+    EXPECT_TRUE(drag->preparing());
+    EXPECT_FALSE(fs::exists(drag->file));
+    EXPECT_EQ(files::to_utf8(drag->file.filename()), "甲-乙-丙.png");
     const fs::path folder = actions.drag_folder()->made_path();
     // (Windows names the temporary folder with a separator at its end.)
     EXPECT_EQ((folder.parent_path() / "").lexically_normal(),
               (fs::temp_directory_path() / "").lexically_normal());
     EXPECT_TRUE(files::to_utf8(folder.filename()).starts_with(DragOutFolder::prefix));
 
-    // A target asks: the file list names the written file, byte for byte the export.
-    const size_t size = data->GetDataSize();
-    ASSERT_GT(size, 0u);
-    std::vector<char> list(size);
-    ASSERT_TRUE(data->GetDataHere(list.data()));
-    wxFileDataObject received;
-    ASSERT_TRUE(received.SetData(size, list.data()));
-    ASSERT_EQ(received.GetFilenames().size(), 1u);
-    EXPECT_EQ(received.GetFilenames()[0].utf8_string(), files::to_utf8(data->file()));
-    EXPECT_EQ(files::read_file(data->file()), export_bytes);
+    // Let go: the file is byte for byte the export; the next movement would run the drag.
+    held.let_one_go();
+    ASSERT_TRUE(pump_until([&] { return drag->state == DragOutFile::State::ready; }));
+    EXPECT_EQ(files::read_file(drag->file), export_bytes);
+    EXPECT_FALSE(sign_shown("m_staticText_drag_busy"));
+    EXPECT_FALSE(held.on_gui_thread());
+    mouse(wxEVT_LEFT_UP, {80, 80});
 
-    // From a viewer the painting is at hand; the next drag gets a folder of its own.
+    // From a viewer the painting is at hand; the next drag gets a folder of its own, also when
+    // the drag folder has gone meanwhile (on Windows only its contents can go: the folder's
+    // lock file is held open).
+    std::error_code not_all;
+    fs::remove_all(folder, not_all);
+    held.let_one_go();
     auto painting = std::make_shared<const Image>(painting_.expected);
-    auto second =
-        actions.drag_data(std::make_shared<DragOutPainting>(DragOutPainting{item("a"), painting}));
-    ASSERT_GT(second->GetDataSize(), 0u);
-    EXPECT_NE(second->file(), data->file());
-    EXPECT_EQ(files::read_file(second->file()), export_bytes);
+    const auto second = actions.prepare_drag(item("a"), painting);
+    ASSERT_TRUE(pump_until([&] { return !second->preparing(); })) << status();
+    ASSERT_EQ(second->state, DragOutFile::State::ready) << status();
+    EXPECT_NE(second->file, drag->file);
+    EXPECT_EQ(files::read_file(second->file), export_bytes);
 
     // A painting that cannot be made says so and hands nothing over.
     auto broken = std::make_shared<PerInfo>("c", "丁");
     broken->set_tex_path(files::to_utf8(work_.path() / "missing.png"));
-    auto failing =
-        actions.drag_data(std::make_shared<DragOutPainting>(DragOutPainting{broken, {}}));
-    EXPECT_EQ(failing->GetDataSize(), 0u);
+    const auto failing = actions.prepare_drag(broken, nullptr);
+    ASSERT_TRUE(pump_until([&] { return !failing->preparing(); }));
+    EXPECT_EQ(failing->state, DragOutFile::State::failed);
+    EXPECT_FALSE(fs::exists(failing->file));
     EXPECT_TRUE(status().starts_with("拖出失败：丁：")) << status();
+    EXPECT_FALSE(sign_shown("m_staticText_drag_busy"));
 
     // The folder goes with the window.
-    data.reset();
-    second.reset();
-    failing.reset();
+    const fs::path made = actions.drag_folder()->made_path();
+    EXPECT_EQ(made == folder, os::windows);  // a folder that went was made anew
     frame_->Destroy();
     pump_events();
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(made));
 }
 
 }  // namespace

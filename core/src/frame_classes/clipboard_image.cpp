@@ -3,38 +3,24 @@
 #include "frame_classes/clipboard_image.h"
 
 #include <cstring>
-#include <iostream>
 #include <utility>
 
 #include <wx/clipbrd.h>
 
 #include "frame_classes/bitmap_util.h"
-#include "platform/guard.h"
-#include "platform/png_codec.h"
 
 namespace kestrune {
 
-PngDataObject::PngDataObject(std::shared_ptr<const Image> picture, const wxDataFormat& format)
-    : wxDataObjectSimple(format), picture_(std::move(picture)) {}
-
-const std::vector<std::uint8_t>& PngDataObject::png() const {
-    if (picture_) {
-        // A paste must not wait for the smallest file: the fast mode is a few times quicker.
-        run_guarded("encoding the copied picture",
-                    [this] { png_ = encode_png(*picture_, PngCompression::fast); });
-        picture_.reset();
-    }
-    return png_;
-}
+PngDataObject::PngDataObject(std::vector<std::uint8_t> png, const wxDataFormat& format)
+    : wxDataObjectSimple(format), png_(std::move(png)) {}
 
 size_t PngDataObject::GetDataSize() const {
-    return png().size();
+    return png_.size();
 }
 
 bool PngDataObject::GetDataHere(void* buffer) const {
-    const auto& bytes = png();
-    if (bytes.empty()) return false;
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    if (png_.empty()) return false;
+    std::memcpy(buffer, png_.data(), png_.size());
     return true;
 }
 
@@ -53,28 +39,29 @@ wxDataFormat png_clipboard_format() {
 
 namespace {
 
-wxDataObject* clipboard_data(std::shared_ptr<const Image> picture) {
+wxDataObject* clipboard_data([[maybe_unused]] const Image& picture, std::vector<std::uint8_t> png) {
 #if defined(__WXGTK__)
     // GTK programs exchange images as PNG; GTK converts for those that ask for another type.
-    return new PngDataObject(std::move(picture), png_clipboard_format());
+    return new PngDataObject(std::move(png), png_clipboard_format());
 #elif defined(__WXMSW__)
     // PNG first for the programs that read it, a bitmap (DIB) for all others.
     auto* both = new wxDataObjectComposite;
-    both->Add(new wxBitmapDataObject(to_bitmap(*picture)));
-    both->Add(new PngDataObject(std::move(picture), png_clipboard_format()), true);
+    both->Add(new wxBitmapDataObject(to_bitmap(picture)));
+    both->Add(new PngDataObject(std::move(png), png_clipboard_format()), true);
     return both;
 #else
-    return new wxBitmapDataObject(to_bitmap(*picture));
+    return new wxBitmapDataObject(to_bitmap(picture));
 #endif
 }
 
 }  // namespace
 
-bool copy_image_to_clipboard(std::shared_ptr<const Image> picture) {
-    if (!picture || picture->empty()) return false;
+bool copy_image_to_clipboard(const std::shared_ptr<const Image>& picture,
+                             std::vector<std::uint8_t> png) {
+    if (!picture || picture->empty() || png.empty()) return false;
     wxClipboardLocker locker;
     if (!locker) return false;
-    return wxTheClipboard->SetData(clipboard_data(std::move(picture)));
+    return wxTheClipboard->SetData(clipboard_data(*picture, std::move(png)));
 }
 
 void leave_clipboard_to_the_system() {

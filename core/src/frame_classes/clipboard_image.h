@@ -11,11 +11,11 @@
 
 namespace kestrune {
 
-// A picture offered as PNG bytes of our own encoder, encoded only when a program asks for them
-// (pasting a large painting then costs the paste, not the copy) and kept once encoded.
+// A picture offered as PNG bytes, encoded beforehand (on a worker: a large painting takes
+// seconds, and a program may ask for the data at once, on the GUI thread).
 class PngDataObject : public wxDataObjectSimple {
   public:
-    PngDataObject(std::shared_ptr<const Image> picture, const wxDataFormat& format);
+    PngDataObject(std::vector<std::uint8_t> png, const wxDataFormat& format);
 
     size_t GetDataSize() const override;
     bool GetDataHere(void* buffer) const override;
@@ -24,20 +24,20 @@ class PngDataObject : public wxDataObjectSimple {
     using wxDataObjectSimple::GetDataSize;
     using wxDataObjectSimple::SetData;
 
-    // The PNG bytes; empty when the picture could not be encoded.
-    const std::vector<std::uint8_t>& png() const;
+    const std::vector<std::uint8_t>& png() const { return png_; }
 
   private:
-    mutable std::shared_ptr<const Image> picture_;
-    mutable std::vector<std::uint8_t> png_;
+    std::vector<std::uint8_t> png_;
 };
 
 // The clipboard's PNG image format on this platform.
 wxDataFormat png_clipboard_format();
 
-// Puts the picture on the clipboard (PNG where the platform's programs read PNG, a bitmap
-// besides or instead where they read bitmaps). False when the clipboard cannot be opened.
-bool copy_image_to_clipboard(std::shared_ptr<const Image> picture);
+// Puts the picture on the clipboard: `png`, its PNG encoding, where the platform's programs read
+// PNG, a bitmap besides or instead where they read bitmaps. False when the clipboard cannot be
+// opened.
+bool copy_image_to_clipboard(const std::shared_ptr<const Image>& picture,
+                             std::vector<std::uint8_t> png);
 
 // Leaves what the program put on the clipboard with the system, so that a copied painting can
 // still be pasted after the program has ended (on Linux where a clipboard manager runs).

@@ -1,24 +1,24 @@
 // Dragging a painting out of the program: the drop target gets a PNG file named as the single
-// export names it, written into this run's own temporary folder only when the target asks.
+// export names it, in this run's own temporary folder. The file is written on a worker before
+// the drag starts: a target asks for the data inside the toolkit's drag handling on the GUI
+// thread and must have it at once, and GTK starts a drag only from a mouse event with the
+// button down, so the drag begins with a later movement once the file is there.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <string>
 
-#include <wx/dataobj.h>
 #include <wx/window.h>
 
 #include "platform/image.h"
-#include "platform/png_writer.h"
 #include "platform/process_temp_dir.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {
 
-// The folder of this run's dragged-out files: made on the first drag, removed when the last
-// owner lets it go (at exit). A start removes the folders that crashed runs left.
+// The folder of this run's dragged-out files: made on the first drag, made again when it has
+// gone meanwhile, removed when the last owner lets it go (at exit). A start removes the folders
+// that crashed runs left.
 class DragOutFolder {
   public:
     static constexpr const char* prefix = "kestrune-drag-";
@@ -38,48 +38,21 @@ class DragOutFolder {
     int drags_ = 0;
 };
 
-// One painting on its way out: the item names the file and is restored when the painting has
-// not arrived by the time a target asks for it.
-struct DragOutPainting {
+// The file of one drag on its way: the painting is obtained (unless the drag's source had it),
+// then encoded and written on a worker; the drag runs once it is ready.
+struct DragOutFile {
+    enum class State { awaiting_painting, writing, ready, failed };
+
     std::shared_ptr<const PerInfo> item;
-    std::shared_ptr<const Image> painting;  // nullptr until it arrives
+    std::shared_ptr<const Image> painting;  // as the source gave it; nullptr when obtained
+    std::filesystem::path file;
+    State state = State::awaiting_painting;
+
+    bool preparing() const { return state == State::awaiting_painting || state == State::writing; }
 };
 
-// The file list of one drag. Its one file is written (through write_atomic) the first time a
-// target asks for the data, and only then.
-class PaintingFileData : public wxFileDataObject {
-  public:
-    using Failure = std::function<void(const std::string& message)>;
-
-    // IoError when the drag's folder cannot be made.
-    PaintingFileData(std::shared_ptr<DragOutFolder> folder,
-                     std::shared_ptr<DragOutPainting> painting, PngCompression mode,
-                     Failure on_failure);
-
-    size_t GetDataSize() const override;
-    bool GetDataHere(void* buffer) const override;
-    using wxFileDataObject::GetDataHere;
-    using wxFileDataObject::GetDataSize;
-
-    // The file the drag hands over, and whether it has been written.
-    const std::filesystem::path& file() const { return file_; }
-    bool written() const { return written_; }
-    // Writes the file now if it is not written yet; false (and the failure reported) when it
-    // cannot be.
-    bool write() const;
-
-  private:
-    std::shared_ptr<DragOutFolder> folder_;  // keeps the folder while the drag lasts
-    std::shared_ptr<DragOutPainting> painting_;
-    PngCompression mode_;
-    Failure on_failure_;
-    std::filesystem::path file_;
-    mutable bool written_ = false;
-    mutable bool failed_ = false;
-};
-
-// Runs the drag of `data` from `source`; call it from a mouse handler while the button is down.
-// Gives whether a target took the file.
-bool drag_file_out(wxWindow* source, PaintingFileData& data);
+// Runs the drag of the written `file` from `source`; call it from a mouse handler while the
+// button is down. Gives whether a target took the file.
+bool drag_file_out(wxWindow* source, const std::filesystem::path& file);
 
 }  // namespace kestrune

@@ -9,6 +9,7 @@
 #include "frame_classes/app.h"
 #include "frame_classes/clipboard_image.h"
 #include "frame_classes/setting_frame.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "static_classes/drop_import.h"
@@ -142,14 +143,15 @@ void MainFrame::get_input_data(PerWorkList view) {
 
 namespace {
 
-// Whether `path` names `folder` or something in it, spelled as given.
+// Whether `path` names `folder` or something in it, spelled as given, its names compared as the
+// file system compares them.
 bool inside(const fs::path& path, const fs::path& folder) {
     const fs::path p = path.lexically_normal();
     const fs::path f = folder.lexically_normal();
     auto a = p.begin();
     for (auto b = f.begin(); b != f.end(); ++b, ++a) {
         if (b->empty()) continue;  // the trailing separator of a folder
-        if (a == p.end() || *a != *b) return false;
+        if (a == p.end() || !files::same_name(files::to_utf8(*a), files::to_utf8(*b))) return false;
     }
     return true;
 }
@@ -179,11 +181,12 @@ bool MainFrame::drop_files(const std::vector<std::string>& dropped) {
         m_searchCtrl1->ChangeValue(wxEmptyString);
         show_list(painting_work_);
         get_input_data(std::move(view));
+        // Counted on the status line, each path in full in the list of failures.
+        import_failures_.clear();
+        for (const auto& path : result.unreadable) import_failures_.push_back({path, "无法读取"});
         if (!result.unreadable.empty()) {
-            std::string text = "开始导入" + std::to_string(paths.size()) + "个文件；无法读取：";
-            for (std::size_t i = 0; i < result.unreadable.size(); ++i)
-                text += (i ? "，" : "") + result.unreadable[i];
-            set_status(text);
+            set_status("开始导入" + std::to_string(paths.size()) + "个文件；无法读取" +
+                       std::to_string(result.unreadable.size()) + "个（见“导出”中的“查看失败项”）");
         }
         taken = true;
     });

@@ -120,6 +120,8 @@ class MainFrame : public design::MainFrame {
     RestoreThread* waiting_worker() const { return waiting_; }
     // What the last batch export could not write, once it has ended.
     std::vector<RestoreFailure> last_export_failures() const;
+    // The paths the last drop could not read, each in full, with why.
+    const std::vector<RestoreFailure>& last_import_failures() const { return import_failures_; }
     // Whether a batch export runs or waits to start.
     bool exporting() const { return waiting_ || (exported_ && exported_->running()); }
     // Stops the batch export: the paintings being written are completed, nothing else starts,
@@ -228,6 +230,7 @@ class MainFrame : public design::MainFrame {
     wxTimer stop_wait_timer_;  // looks in on the stopping workers while a new export waits
     wxTimer stopped_timer_;    // looks in on an export the user stopped until it has ended
     RestoreThread* exported_ = nullptr;  // the batch export started last
+    std::vector<RestoreFailure> import_failures_;
     // Single exports; reset (which waits for a painting being written) when the window closes.
     std::unique_ptr<BackgroundThreads> single_exports_ = std::make_unique<BackgroundThreads>();
     std::unique_ptr<PreviewBusySign> export_sign_;

@@ -20,6 +20,7 @@
 #include "platform/numbers.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
+#include "structs_classes/taken_names.h"
 
 namespace kestrune {
 
@@ -49,10 +50,12 @@ void MainFrame::work(wxCommandEvent&) {
             entries.Add(wxString::FromUTF8(std::string(text) + (unusable[i] ? "（不可用）" : "")));
         }
         // While a batch export runs it can be stopped from here, as with Esc; after one that
-        // failed on some paintings, they can be looked at until the next export starts.
+        // failed on some paintings, they can be looked at until the next export starts, after
+        // the paths the last drop could not read.
         const int last_entry = static_cast<int>(entries.size());
         const bool can_stop = exporting();
-        const std::vector<RestoreFailure> failures = last_export_failures();
+        std::vector<RestoreFailure> failures = import_failures_;
+        for (auto& failure : last_export_failures()) failures.push_back(std::move(failure));
         if (can_stop) entries.Add(wxString::FromUTF8("停止导出"));
         if (!can_stop && !failures.empty()) entries.Add(wxString::FromUTF8("查看失败项"));
         ChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
@@ -237,12 +240,15 @@ void MainFrame::copy_file() {
         files::make_folders(destination);
         RunInputs inputs;
         inputs.add_items(unable);
+        TakenNames copied;  // two textures of one name do not overwrite each other
         set_gauge(0);
         std::size_t count = 0, failed = 0;
         for (const auto& item : unable.items()) {
             ++count;
             if (files::is_file(files::from_utf8(item->tex_path()))) {
                 item->add_save(files::to_utf8(destination));
+                item->set_single_path(
+                    files::to_utf8(copied.take(files::from_utf8(item->save_path()))));
                 try {
                     inputs.check(files::from_utf8(item->save_path()));
                     files::copy_atomic(files::from_utf8(item->tex_path()),
@@ -253,6 +259,9 @@ void MainFrame::copy_file() {
                               << std::endl;
                     set_status(item->cn_name + "拷贝失败：" + e.what());
                 }
+            } else if (const std::string reason = unreadable_reason(*item); !reason.empty()) {
+                ++failed;
+                set_status(item->cn_name + "拷贝失败：" + reason);
             }
             set_gauge(static_cast<int>(
                 round_half_even(100.0 * static_cast<double>(count) / unable.size())));

@@ -222,7 +222,7 @@ void PaintingViewer::on_left_down(wxMouseEvent& event) {
 
 void PaintingViewer::on_left_up(wxMouseEvent& event) {
     event.Skip();
-    drag_out_armed_ = false;
+    end_drag_out();
     panning_ = false;
     if (m_panel_canvas->HasCapture()) m_panel_canvas->ReleaseMouse();
 }
@@ -230,23 +230,36 @@ void PaintingViewer::on_left_up(wxMouseEvent& event) {
 void PaintingViewer::on_motion(wxMouseEvent& event) {
     event.Skip();
     if (!event.LeftIsDown()) {
-        drag_out_armed_ = false;
+        end_drag_out();
         return;
     }
     const wxPoint moved = event.GetPosition() - press_;
     if (drag_out_armed_) {
         const int threshold_x = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
         const int threshold_y = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
-        if (std::abs(moved.x) < threshold_x && std::abs(moved.y) < threshold_y) return;
-        drag_out_armed_ = false;
+        if (!dragging_out_ && std::abs(moved.x) < threshold_x && std::abs(moved.y) < threshold_y)
+            return;
+        dragging_out_ = true;
+        bool done = true;
         if (actions_.drag_out)
             guarded("dragging the painting out",
-                    [&] { actions_.drag_out(m_panel_canvas, painting_); });
+                    [&] { done = actions_.drag_out(m_panel_canvas, painting_); });
+        if (done) {
+            end_drag_out();
+        } else {
+            m_panel_canvas->SetCursor(wxCursor(wxCURSOR_WAIT));  // its file is being written
+        }
         return;
     }
     if (!panning_) return;
     view_.move_to(press_origin_.x + moved.x, press_origin_.y + moved.y);
     view_changed();
+}
+
+void PaintingViewer::end_drag_out() {
+    if (dragging_out_) m_panel_canvas->SetCursor(wxCursor(wxCURSOR_HAND));
+    drag_out_armed_ = false;
+    dragging_out_ = false;
 }
 
 void PaintingViewer::on_capture_lost(wxMouseCaptureLostEvent&) {

@@ -25,8 +25,9 @@ namespace kestrune {
 struct ViewerActions {
     // Ctrl+C: put the painting on the clipboard.
     std::function<void(const std::shared_ptr<const Image>& painting)> copy;
-    // A Ctrl-drag left the drag threshold: hand the painting out from `source`.
-    std::function<void(wxWindow* source, const std::shared_ptr<const Image>& painting)> drag_out;
+    // A Ctrl-drag left the drag threshold: hand the painting out from `source`. Gives false while
+    // the drag is being prepared: asked again at the next movement.
+    std::function<bool(wxWindow* source, const std::shared_ptr<const Image>& painting)> drag_out;
 };
 
 class PaintingViewer : public design::PaintingViewer {
@@ -76,6 +77,8 @@ class PaintingViewer : public design::PaintingViewer {
     // After any change of zoom or position: drops the tiles of another zoom, retitles, redraws.
     void view_changed();
     void copy();
+    // The Ctrl-drag has ended (its drag ran, failed, or the button went up).
+    void end_drag_out();
     void zoom_keys(int key);
     const wxBitmap& tile(TileKey key);
 
@@ -92,6 +95,7 @@ class PaintingViewer : public design::PaintingViewer {
     wxPoint press_;
     wxPoint press_origin_;
     bool drag_out_armed_ = false;
+    bool dragging_out_ = false;  // a Ctrl-drag has left the threshold; its file is prepared
 };
 
 }  // namespace kestrune

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <new>
 #include <utility>
 
 #include <wx/settings.h>
@@ -10,7 +13,11 @@
 
 #include "frame_classes/clipboard_image.h"
 #include "frame_classes/main_frame.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/png_codec.h"
+#include "static_classes/restore_footprint.h"
 #include "thread_classes/extract_thread.h"
 
 namespace kestrune {
@@ -27,10 +34,38 @@ wxPoint screen_position(const wxMouseEvent& event) {
     return window ? window->ClientToScreen(event.GetPosition()) : event.GetPosition();
 }
 
+// Why the PNG of the painting named `cn_name` could not be encoded or written, on a worker, as
+// "{cn_name}：{reason}" or "内存不足：{cn_name}"; empty when it was. Never throws.
+template <class Body>
+std::string png_failure(const std::string& cn_name, Body&& body) noexcept {
+    try {
+        try {
+            body();
+            return {};
+        } catch (const std::bad_alloc&) {
+            std::cerr << "Kestrune: PNG of " << cn_name << ": out of memory" << std::endl;
+            return out_of_memory_text(cn_name);
+        } catch (const std::exception& e) {
+            std::cerr << "Kestrune: PNG of " << cn_name << ": " << e.what() << std::endl;
+            return cn_name + "：" + e.what();
+        }
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
 }  // namespace
 
 PictureActions::PictureActions(MainFrame& frame, wxWindow* area, wxWindow* picture)
-    : frame_(frame), area_(area), drag_folder_(std::make_shared<DragOutFolder>()) {
+    : frame_(frame),
+      area_(area),
+      drag_folder_(std::make_shared<DragOutFolder>()),
+      encoder_([](const Image& image, PngCompression mode) { return encode_png(image, mode); }),
+      copy_sign_(picture, "复制中…", "m_staticText_copy_busy"),
+      drag_sign_(picture, "准备拖出…", "m_staticText_drag_busy"),
+      copies_("copying a painting",
+              [this](bool busy) { busy ? copy_sign_.show() : copy_sign_.hide(); }),
+      drag_files_("writing a dragged-out painting") {
     DragOutFolder::remove_leftovers();
     for (wxWindow* window : {area, picture}) {
         window->Bind(wxEVT_LEFT_DCLICK, &PictureActions::on_double_click, this);
@@ -43,17 +78,18 @@ PictureActions::PictureActions(MainFrame& frame, wxWindow* area, wxWindow* pictu
 }
 
 void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item, const char* action,
-                                     PaintingReady ready) {
+                                     PaintingReady ready, PaintingFailed failed) {
     wxWeakRef<MainFrame> frame(&frame_);
     frame_.preview_target().request_painting(
         item, frame_.preview_size(),
-        [frame, action, ready = std::move(ready)](std::shared_ptr<const Image> painting,
-                                                  const std::string& text) {
+        [frame, action, ready = std::move(ready), failed = std::move(failed)](
+            std::shared_ptr<const Image> painting, const std::string& text) {
             if (painting) {
                 ready(std::move(painting));
-            } else if (action) {
-                tell(frame, std::string("无法") + action + "：" + text);
+                return;
             }
+            if (action) tell(frame, std::string("无法") + action + "：" + text);
+            if (failed) failed(text);
         });
 }
 
@@ -81,7 +117,25 @@ void PictureActions::copy() {
 
 void PictureActions::copy_painting(const std::shared_ptr<const PerInfo>& item,
                                    const std::shared_ptr<const Image>& painting) {
-    if (copy_image_to_clipboard(painting)) {
+    if (!item || !painting) return;
+    copies_.request([this, item, cn_name = item->cn_name, painting, encode = encoder_] {
+        auto png = std::make_shared<std::vector<std::uint8_t>>();
+        // A paste must not wait for the smallest file: the fast mode is a few times quicker.
+        const std::string failure =
+            png_failure(cn_name, [&] { *png = encode(*painting, PngCompression::fast); });
+        // Runs only while this object is there, on the GUI thread.
+        return std::function<void()>([this, item, painting, png, failure] {
+            copy_encoded(item, painting, std::move(*png), failure);
+        });
+    });
+}
+
+void PictureActions::copy_encoded(const std::shared_ptr<const PerInfo>& item,
+                                  const std::shared_ptr<const Image>& painting,
+                                  std::vector<std::uint8_t> png, const std::string& failure) {
+    if (!failure.empty()) {
+        frame_.set_status("无法复制图片：" + failure);
+    } else if (copy_image_to_clipboard(painting, std::move(png))) {
         frame_.set_status("已复制到剪贴板：" + item->cn_name);
     } else {
         frame_.set_status("无法打开剪贴板：" + item->cn_name + "未复制");
@@ -97,27 +151,90 @@ ViewerActions PictureActions::viewer_actions(std::shared_ptr<const PerInfo> item
     };
     actions.drag_out = [frame, item](wxWindow* source,
                                      const std::shared_ptr<const Image>& painting) {
-        if (frame) frame->picture_actions().drag_out(source, item, painting);
+        return !frame || frame->picture_actions().drag_out(source, item, painting);
     };
     return actions;
 }
 
-std::unique_ptr<PaintingFileData> PictureActions::drag_data(
-    std::shared_ptr<DragOutPainting> painting) {
-    wxWeakRef<MainFrame> frame(&frame_);
-    const std::string cn_name = painting->item->cn_name;
-    return std::make_unique<PaintingFileData>(
-        drag_folder_, std::move(painting), png_compression_setting(frame_.setting_info()),
-        [frame, cn_name](const std::string& message) {
-            tell(frame, "拖出失败：" + cn_name + "：" + message);
-        });
+std::shared_ptr<const DragOutFile> PictureActions::prepare_drag(
+    std::shared_ptr<const PerInfo> item, std::shared_ptr<const Image> painting) {
+    if (drag_ && drag_->item == item && drag_->painting == painting) return drag_;
+    auto drag = std::make_shared<DragOutFile>();
+    drag->item = std::move(item);
+    drag->painting = std::move(painting);
+    set_drag(drag);
+    try {
+        // The name the single export proposes for the item.
+        drag->file = drag_folder_->next_drag_folder() /
+                     files::from_utf8(PerInfo::export_file_name(drag->item->cn_name));
+    } catch (const Error& e) {
+        drag_failed(*drag, drag->item->cn_name + "：" + e.what());
+        return drag;
+    }
+    if (drag->painting) {
+        write_drag_file(drag, drag->painting);
+    } else {
+        obtain_painting(
+            drag->item, nullptr,
+            [this, drag](std::shared_ptr<const Image> made) {
+                write_drag_file(drag, std::move(made));
+            },
+            [this, drag](const std::string& text) {
+                if (drag == drag_) drag_failed(*drag, drag->item->cn_name + "：" + text);
+            });
+    }
+    return drag;
 }
 
-void PictureActions::drag_out(wxWindow* source, std::shared_ptr<const PerInfo> item,
+void PictureActions::write_drag_file(const std::shared_ptr<DragOutFile>& drag,
+                                     std::shared_ptr<const Image> painting) {
+    if (drag != drag_) return;  // superseded while its painting was made
+    drag->state = DragOutFile::State::writing;
+    const PngCompression mode = png_compression_setting(frame_.setting_info());
+    drag_files_.request([this, drag, cn_name = drag->item->cn_name, file = drag->file,
+                         painting = std::move(painting), mode, encode = encoder_] {
+        // The drag itself stays with the GUI thread.
+        const std::string failure =
+            png_failure(cn_name, [&] { files::write_atomic(file, encode(*painting, mode)); });
+        return std::function<void()>([this, drag, failure] {
+            if (drag != drag_) return;  // superseded by a drag still waiting for its painting
+            if (!failure.empty()) {
+                drag_failed(*drag, failure);
+                return;
+            }
+            drag->state = DragOutFile::State::ready;
+            show_drag_sign();
+        });
+    });
+}
+
+void PictureActions::drag_failed(DragOutFile& drag, const std::string& why) {
+    drag.state = DragOutFile::State::failed;
+    show_drag_sign();
+    frame_.set_status("拖出失败：" + why);
+}
+
+void PictureActions::set_drag(std::shared_ptr<DragOutFile> drag) {
+    drag_ = std::move(drag);
+    show_drag_sign();
+}
+
+void PictureActions::show_drag_sign() {
+    if (drag_ && drag_->preparing()) {
+        drag_sign_.show();
+    } else {
+        drag_sign_.hide();
+    }
+}
+
+bool PictureActions::drag_out(wxWindow* source, std::shared_ptr<const PerInfo> item,
                               std::shared_ptr<const Image> painting) {
-    auto data = drag_data(
-        std::make_shared<DragOutPainting>(DragOutPainting{std::move(item), std::move(painting)}));
-    drag_file_out(source, *data);
+    const std::shared_ptr<const DragOutFile> drag =
+        prepare_drag(std::move(item), std::move(painting));
+    if (drag->preparing()) return false;
+    set_drag(nullptr);  // the next drag gets a file of its own
+    if (drag->state == DragOutFile::State::ready) drag_file_out(source, drag->file);
+    return true;
 }
 
 std::unique_ptr<wxMenu> PictureActions::picture_menu() const {
@@ -154,7 +271,11 @@ void PictureActions::on_double_click(wxMouseEvent& event) {
 void PictureActions::on_left_down(wxMouseEvent& event) {
     event.Skip();
     drag_armed_ = true;
+    dragging_ = false;
     press_ = screen_position(event);
+    // A drag still waiting for its painting asks again: the request may have been dropped for
+    // another item's preview since.
+    if (drag_ && drag_->state == DragOutFile::State::awaiting_painting) set_drag(nullptr);
 }
 
 void PictureActions::on_left_up(wxMouseEvent& event) {
@@ -168,23 +289,22 @@ void PictureActions::on_motion(wxMouseEvent& event) {
         drag_armed_ = false;
         return;
     }
-    const wxPoint moved = screen_position(event) - press_;
     auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
-    const int threshold_x = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, source));
-    const int threshold_y = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, source));
-    if (std::abs(moved.x) < threshold_x && std::abs(moved.y) < threshold_y) return;
-    drag_armed_ = false;
+    if (!dragging_) {
+        const wxPoint moved = screen_position(event) - press_;
+        const int threshold_x = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_X, source));
+        const int threshold_y = std::max(1, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, source));
+        if (std::abs(moved.x) < threshold_x && std::abs(moved.y) < threshold_y) return;
+        dragging_ = true;
+    }
     const std::shared_ptr<const PerInfo> item = frame_.select_data();
-    if (!item || !source) return;
+    if (!item || !source) {
+        drag_armed_ = false;
+        return;
+    }
+    // Each movement looks again until the file is written; then the drag starts from here.
     run_guarded("dragging the picture out", [&] {
-        // The painting is restored meanwhile; a drop that comes first restores it itself.
-        auto slot = std::make_shared<DragOutPainting>(DragOutPainting{item, nullptr});
-        // (A painting that cannot be made fails the drop, which says why.)
-        obtain_painting(item, nullptr, [slot](std::shared_ptr<const Image> painting) {
-            slot->painting = std::move(painting);
-        });
-        const auto data = drag_data(slot);
-        drag_file_out(source, *data);
+        if (drag_out(source, item, nullptr)) drag_armed_ = false;
     });
 }
 

@@ -1,24 +1,27 @@
-// Charset conversion on Windows, which has no iconv: the declared charset names a code page of
-// the system, MultiByteToWideChar reads the text into UTF-16 (refusing bytes that are not valid
+// Charset conversion on Windows, which has no iconv: the charset names a code page of the
+// system, MultiByteToWideChar reads the text into UTF-16 (refusing bytes that are not valid
 // in that code page) and WideCharToMultiByte writes it out as UTF-8.
 #ifdef _WIN32
 
 #include <windows.h>
 
+#include <charconv>
 #include <climits>
+#include <iterator>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/charset.h"
-#include "platform/errors.h"
 #include "platform/text.h"
 
 namespace kestrune {
 
 namespace {
 
-// The charsets that names tables are served in, by their usual names and aliases; the rest is
-// refused as a charset this program does not know, as iconv would refuse a name it lacks.
+// The charsets that names tables are served in, by their usual names and aliases. Other code
+// pages are known by number only; any other name is refused as a charset this program does not
+// know, as iconv would refuse a name it lacks.
 constexpr std::pair<std::string_view, UINT> code_pages[] = {
     {"gbk", 936},          {"gb2312", 936},        {"cp936", 936},    {"x-gbk", 936},
     {"windows-936", 936},  {"gb18030", 54936},     {"big5", 950},     {"cp950", 950},
@@ -30,41 +33,68 @@ constexpr std::pair<std::string_view, UINT> code_pages[] = {
     {"cp1252", 1252},
 };
 
+// A code page named by number, as "cp936" or "windows-1252"; 0 for any other name.
+UINT numbered_code_page(std::string_view name) {
+    for (const std::string_view prefix : {std::string_view("cp"), std::string_view("windows-")}) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        UINT page = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), page);
+        if (error == std::errc() && end == digits.data() + digits.size()) return page;
+    }
+    return 0;
+}
+
+UINT code_page_of(const std::string& charset) {
+    const std::string name = lower_ascii(charset);
+    if (name == "utf-8" || name == "utf8") return CP_UTF8;
+    for (const auto& [known, page] : code_pages)
+        if (known == name) return page;
+    return numbered_code_page(name);
+}
+
 }  // namespace
 
-std::string convert_to_utf8(const std::string& body, const std::string& charset,
-                            const std::string& url, std::size_t max_body) {
-    const std::string name = lower_ascii(charset);
-    UINT code_page = 0;
-    for (const auto& [known, page] : code_pages)
-        if (known == name) code_page = page;
-    if (code_page == 0 || !IsValidCodePage(code_page))
-        throw IoError("无法识别回答的字符集 " + charset + "：" + url);
+Utf8Conversion to_utf8_from(std::string_view body, const std::string& charset,
+                            std::size_t max_size) {
+    using Fault = Utf8Conversion::Fault;
+    const UINT code_page = code_page_of(charset);
+    if (code_page == 0 || !IsValidCodePage(code_page)) return {Fault::unknown_charset, {}};
     if (body.empty()) return {};
-    const auto invalid = [&] { return IoError("回答内容不是有效的 " + charset + " 文本：" + url); };
-    const auto too_large = [&] {
-        return IoError("回答内容转换为 UTF-8 后超过上限（" + size_text(max_body) + "）：" + url);
-    };
-    if (body.size() > INT_MAX) throw too_large();
+    if (body.size() > INT_MAX) return {Fault::too_large, {}};
 
     const int in_length = static_cast<int>(body.size());
     const int wide_length =
         MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, body.data(), in_length, nullptr, 0);
-    if (wide_length <= 0) throw invalid();
+    if (wide_length <= 0) return {Fault::invalid_text, {}};
     std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
     if (MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, body.data(), in_length, wide.data(),
                             wide_length) != wide_length)
-        throw invalid();
+        return {Fault::invalid_text, {}};
 
     const int out_length =
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, nullptr, 0, nullptr, nullptr);
-    if (out_length <= 0) throw invalid();
-    if (static_cast<std::size_t>(out_length) > max_body) throw too_large();
+    if (out_length <= 0) return {Fault::invalid_text, {}};
+    if (static_cast<std::size_t>(out_length) > max_size) return {Fault::too_large, {}};
     std::string out(static_cast<std::size_t>(out_length), '\0');
     if (WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, out.data(), out_length, nullptr,
                             nullptr) != out_length)
-        throw invalid();
-    return out;
+        return {Fault::invalid_text, {}};
+    return {Fault::none, std::move(out)};
+}
+
+std::string system_charset() {
+    // The number as text; "0" for a locale that has no ANSI code page but Unicode.
+    wchar_t number[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, number,
+                        static_cast<int>(std::size(number))) <= 0 ||
+        number[0] == L'0')
+        return "utf-8";
+    std::string name = "cp";
+    for (const wchar_t* digit = number; *digit >= L'0' && *digit <= L'9'; ++digit)
+        name += static_cast<char>(*digit);
+    return name;
 }
 
 }  // namespace kestrune

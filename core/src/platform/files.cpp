@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/errors.h"
@@ -43,10 +45,13 @@ namespace {
     throw IoError(failure(Action::write, target, reason));
 }
 
-// write_atomic on a target that is replaced as it is; the new file takes the given permission
-// bits, else those a new file gets.
-void write_atomic_keeping(const fs::path& target, std::string_view text,
-                          std::optional<fs::perms> permissions) {
+// Puts the bytes into the locked temporary; an empty text when all went in, otherwise why not.
+using Fill = std::function<std::string(TempLock& lock)>;
+
+// write_atomic on a target that is replaced as it is, with the bytes that `fill` writes; the new
+// file takes the given permission bits, else those a new file gets.
+void write_atomic_filled(const fs::path& target, const Fill& fill,
+                         std::optional<fs::perms> permissions) {
     // The temporary is locked from its creation until it has been renamed, so that no clean-up
     // takes it for a leftover. Should one remove it in the instant before the lock, a new name
     // is tried.
@@ -65,7 +70,7 @@ void write_atomic_keeping(const fs::path& target, std::string_view text,
         lock.discard(temp_path);
         fail_write(target, reason);
     };
-    std::string failure = lock.write(text);
+    std::string failure = fill(lock);
     if (!failure.empty()) fail(failure);
     if (permissions) {
         std::error_code error;
@@ -75,6 +80,12 @@ void write_atomic_keeping(const fs::path& target, std::string_view text,
     }
     failure = lock.rename_over(temp_path, target);
     if (!failure.empty()) fail(failure);
+}
+
+void write_atomic_keeping(const fs::path& target, std::string_view text,
+                          std::optional<fs::perms> permissions) {
+    write_atomic_filled(
+        target, [&](TempLock& lock) { return lock.write(text); }, permissions);
 }
 
 }  // namespace
@@ -88,9 +99,26 @@ std::string to_utf8(const fs::path& path) {
     return std::string(reinterpret_cast<const char*>(u8.data()), u8.size());
 }
 
-std::string read_file(const fs::path& path) {
-    // Streams keep no error code of their own, but the system call underneath them leaves one in
-    // errno.
+namespace {
+
+// A size for messages, rounded up to a tenth: "64.1 MiB", "11.2 GiB".
+std::string size_text(std::uint64_t bytes) {
+    constexpr std::uint64_t mib = std::uint64_t{1} << 20;
+    const bool gib = bytes >= 1024 * mib;
+    const std::uint64_t unit = gib ? 1024 * mib : mib;
+    const std::uint64_t tenths = bytes / unit * 10 + ((bytes % unit) * 10 + unit - 1) / unit;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+           (gib ? " GiB" : " MiB");
+}
+
+[[noreturn]] void refuse_size(const fs::path& path, std::optional<std::uint64_t> size,
+                              std::uint64_t limit) {
+    const std::string limit_text = std::to_string(limit >> 20) + " MiB";
+    throw IoError("文件过大，未读取：" + to_utf8(path) + "（" +
+                  (size ? size_text(*size) : "超过 " + limit_text) + "，上限 " + limit_text + "）");
+}
+
+std::string read_up_to(const fs::path& path, std::optional<std::uint64_t> limit) {
     const auto fail = [&](int err) {
         throw IoError(failure(Action::read, path, std::error_code(err, std::generic_category())));
     };
@@ -101,14 +129,27 @@ std::string read_file(const fs::path& path) {
     // Sized once where the size is known, rather than grown by doubling (two blocks alive then).
     std::error_code size_error;
     const std::uintmax_t size = fs::file_size(os_path(path), size_error);
+    if (!size_error && limit && size > *limit) refuse_size(path, size, *limit);
     if (!size_error && size < data.max_size()) data.reserve(static_cast<std::size_t>(size));
     char buffer[64 * 1024];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         data.append(buffer, static_cast<std::size_t>(in.gcount()));
+        // A file that grows, or whose size is not told, is still read no further.
+        if (limit && data.size() > *limit) refuse_size(path, std::nullopt, *limit);
     }
     // A directory opens fine on some systems and only fails on the first read.
     if (in.bad()) fail(errno);
     return data;
+}
+
+}  // namespace
+
+std::string read_file(const fs::path& path) {
+    return read_up_to(path, std::nullopt);
+}
+
+std::string read_file(const fs::path& path, std::uint64_t limit) {
+    return read_up_to(path, limit);
 }
 
 void write_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {
@@ -144,7 +185,25 @@ fs::path link_destination(const fs::path& path) {
 }
 
 void copy_atomic(const fs::path& from, const fs::path& target) {
-    write_atomic(target, std::string_view(read_file(from)));
+    errno = 0;
+    std::ifstream in(os_path(from), std::ios::binary);
+    const auto read_failure = [&] {
+        return failure(Action::read, from, std::error_code(errno, std::generic_category()));
+    };
+    if (!in) throw IoError(read_failure());
+    // Piece by piece: a copy holds a buffer, never the whole file.
+    const auto fill = [&](TempLock& lock) -> std::string {
+        std::vector<char> buffer(std::size_t{1} << 20);
+        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+               in.gcount() > 0) {
+            std::string failure =
+                lock.write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+            if (!failure.empty()) return failure;
+        }
+        if (in.bad()) return read_failure();
+        return {};
+    };
+    write_atomic_filled(target, fill, std::nullopt);
 }
 
 bool is_temporary_name(std::string_view name) {

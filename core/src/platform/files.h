@@ -19,6 +19,9 @@ std::string to_utf8(const fs::path& path);
 
 // Reads a whole file; IoError naming the path when it cannot be read.
 std::string read_file(const fs::path& path);
+// The same for a file of at most `limit` bytes: a larger one is refused before it is read, with
+// an IoError naming it and its size.
+std::string read_file(const fs::path& path, std::uint64_t limit);
 
 // What a write does with a target that is a symbolic link.
 enum class Links {
@@ -41,7 +44,8 @@ void write_atomic(const fs::path& target, std::string_view text, Links links = L
 // there are in a row; `path` itself when it is no link. IoError for a loop of links.
 fs::path link_destination(const fs::path& path);
 
-// Copies a file's bytes to `target` through write_atomic; IoError naming the path that failed.
+// Copies a file's bytes to `target` as write_atomic writes, a piece at a time, so that a copy
+// never holds the whole file; IoError naming the path that failed.
 void copy_atomic(const fs::path& from, const fs::path& target);
 
 // The temporary file write_atomic writes before renaming it over `target`: a new name beside it

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/os.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
 
 namespace kestrune::json {
 
@@ -206,7 +207,8 @@ Json parse(std::string_view text, std::string_view what) {
 }
 
 Json read_file(const fs::path& path) {
-    return parse(files::read_file(path), files::to_utf8(path));
+    const std::string name = files::to_utf8(path);
+    return parse(text_file_to_utf8(files::read_file(path, max_file_size), name), name);
 }
 
 std::string to_indented(const Json& value) {

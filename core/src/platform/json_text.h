@@ -2,6 +2,7 @@
 // compact, both pure ASCII, member order kept).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,7 +27,13 @@ inline constexpr int max_depth = 512;
 // also for nesting deeper than max_depth.
 Json parse(std::string_view text, std::string_view what);
 
-// Reads and parses a whole file: IoError when it cannot be read, ValueError when it is not JSON.
+// The largest JSON file read: a names table of a million keys stays well below it, so a larger
+// file is none of ours.
+inline constexpr std::uint64_t max_file_size = std::uint64_t{256} << 20;
+
+// Reads and parses a whole file, UTF-8 or else in the system's charset (text_file.h): IoError
+// when it cannot be read or is larger than max_file_size (naming its size), ValueError when it
+// is not text or not JSON.
 Json read_file(const fs::path& path);
 
 // Four spaces per level, one member or element per line, no line break at the end.

@@ -1,5 +1,6 @@
 // PNG reading: libspng, with its image and chunk limits set, reads the chunks before the image
-// data of every file and decodes the files our own path does not take; writing on our own writer.
+// data of every file and decodes the files our own path does not take or refuses; writing on our
+// own writer.
 #include "platform/png_codec.h"
 
 #include <spng.h>
@@ -15,6 +16,7 @@
 #include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/png_file_read.h"
 #include "platform/png_image_data.h"
 
 namespace kestrune {
@@ -49,6 +51,7 @@ class Decoder {
             fail("our reader takes only 8-bit non-interlaced files");
         }
         own_ = takes && reader != PngReader::libspng;
+        own_only_ = reader == PngReader::own;
     }
 
     Image decode() {
@@ -73,7 +76,10 @@ class Decoder {
     int height() const { return static_cast<int>(ihdr_.height); }
     std::size_t pixel_count() const { return std::size_t{ihdr_.width} * ihdr_.height; }
 
+    // When both paths refuse a file, ours tells why: it names the fault rather than libspng's
+    // code for it.
     [[noreturn]] void fail(const std::string& reason) const {
+        if (own_refusal_) throw IoError(*own_refusal_);
         throw IoError("cannot decode PNG '" + std::string(what_) + "': " + reason);
     }
     void check(int err) const {
@@ -101,14 +107,23 @@ class Decoder {
         }
     }
 
-    // The samples through our own path; PLTE and tRNS were read by libspng alike for both, and
-    // libspng is asked nothing once this has begun.
-    Image own_rows(PixelFormat format) {
-        Image::Samples samples =
-            writable_.empty()
-                ? png::read_rows(bytes_, ihdr_.width, ihdr_.height, channels(), what_)
-                : png::read_rows_in_place(writable_, ihdr_.width, ihdr_.height, channels(), what_);
-        return Image::from_samples(width(), height(), format, std::move(samples));
+    // The samples through our own path; PLTE and tRNS were read by libspng alike for both. No
+    // value when our path does not take the file or refuses it: libspng decodes it then, as it
+    // did before our path existed, and only a file it refuses as well fails.
+    std::optional<Image> own_rows(PixelFormat format) {
+        if (!own_) return std::nullopt;
+        try {
+            Image::Samples samples =
+                writable_.empty()
+                    ? png::read_rows(bytes_, ihdr_.width, ihdr_.height, channels(), what_)
+                    : png::read_rows_in_place(writable_, ihdr_.width, ihdr_.height, channels(),
+                                              what_);
+            return Image::from_samples(width(), height(), format, std::move(samples));
+        } catch (const IoError& e) {
+            if (own_only_) throw;
+            own_refusal_ = e.what();
+            return std::nullopt;
+        }
     }
 
     void decode_into(std::span<std::uint8_t> out, int fmt, int flags = 0) {
@@ -128,7 +143,7 @@ class Decoder {
 
     // Formats that libspng hands over exactly as the Image holds them.
     Image direct(PixelFormat format, int fmt, int flags = 0) {
-        if (own_) return own_rows(format);
+        if (auto image = own_rows(format)) return std::move(*image);
         Image image(width(), height(), format);
         decode_into(image.bytes(), fmt, flags);
         return image;
@@ -189,7 +204,8 @@ class Decoder {
     // Indices stay indices, with the PLTE entries and their tRNS alphas beside them.
     Image palette() {
         std::vector<Rgba> entries = palette_entries();
-        Image image = own_ ? own_rows(PixelFormat::Palette) : unpacked_indices();
+        std::optional<Image> own = own_rows(PixelFormat::Palette);
+        Image image = own ? std::move(*own) : unpacked_indices();
         image.set_palette(std::move(entries));
         return image;
     }
@@ -236,6 +252,8 @@ class Decoder {
     spng_ihdr ihdr_{};
     std::optional<spng_trns> trns_;
     bool own_ = false;
+    bool own_only_ = false;
+    std::optional<std::string> own_refusal_;
 };
 
 }  // namespace
@@ -247,7 +265,7 @@ Image decode_png(std::span<const std::uint8_t> bytes, std::string_view what, Png
 
 Image read_png(const std::filesystem::path& path) {
     // The file's bytes are ours: the image data is joined where it lies, not in a copy.
-    std::string content = files::read_file(path);
+    std::string content = png::read_needed(path);
     auto* data = reinterpret_cast<std::uint8_t*>(content.data());
     const std::string name = files::to_utf8(path);
     Decoder decoder({data, content.size()}, {data, content.size()}, name, PngReader::automatic);
@@ -271,10 +289,14 @@ std::optional<PngHeader> read_png_header(const std::filesystem::path& path) {
     const std::uint32_t height = be32(20);
     if (width > std::uint32_t(max_image_side) || height > std::uint32_t(max_image_side))
         return std::nullopt;  // refused by read_png before it allocates anything
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(files::os_path(path), error);
+    std::uint64_t read_size = 0;
+    try {
+        read_size = png::needed_size(path);
+    } catch (const IoError&) {
+        return std::nullopt;
+    }
     return PngHeader{static_cast<int>(width), static_cast<int>(height), head[24], head[25],
-                     error ? 0 : static_cast<std::uint64_t>(size)};
+                     read_size};
 }
 
 std::uint64_t decode_bytes(const PngHeader& header) {
@@ -285,7 +307,7 @@ std::uint64_t decode_bytes(const PngHeader& header) {
     // At most four samples a pixel come out (a key applied to 16-bit RGB adds alpha).
     const int narrowed = header.bit_depth == 16 ? 2 * channels : 0;
     const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
-    return header.file_size + pixels * std::uint64_t(4 + narrowed);
+    return header.read_size + pixels * std::uint64_t(4 + narrowed);
 }
 
 std::vector<std::uint8_t> encode_png(const Image& image, PngCompression mode) {

@@ -21,7 +21,8 @@ namespace kestrune {
 // - 16-bit samples keep their high byte; 1, 2 and 4-bit gray is scaled to 0..255;
 // - a tRNS colour key is kept on 8-bit and smaller images; on 16-bit ones it is applied while
 //   reading (gray becomes GrayAlpha, RGB becomes RGBA), because 8 bits cannot hold it exactly.
-// Images larger than max_image_side either way are refused.
+// Images larger than max_image_side either way are refused. Only the bytes the picture needs are
+// read (png_file_read.h): a file padded far beyond IEND costs no more than one that is not.
 Image read_png(const std::filesystem::path& path);
 
 // What a PNG file announces in its header: size and sample layout.
@@ -30,18 +31,19 @@ struct PngHeader {
     int height = 0;
     int bit_depth = 0;
     int colour_type = 0;
-    std::uint64_t file_size = 0;
+    std::uint64_t read_size = 0;  // the bytes read_png takes from the file (png_file_read.h)
 };
-// Reads only the file's first bytes; no value when it cannot be read or does not begin like a
-// PNG file (read_png then tells why).
+// Reads the file's first bytes and its chunk headers, no chunk's data; no value when it cannot be
+// read or does not begin like a PNG file (read_png then tells why).
 std::optional<PngHeader> read_png_header(const std::filesystem::path& path);
-// The most memory read_png holds for such a file: its bytes, the decoded samples and, for
-// 16-bit files, the samples before they are narrowed.
+// The most memory read_png holds for such a file: the bytes it reads, the decoded samples and,
+// for 16-bit files, the samples before they are narrowed.
 std::uint64_t decode_bytes(const PngHeader& header);
 
 // Which path decodes. `automatic` takes ours (png_image_data.h) for 8-bit non-interlaced files and
-// libspng's decoder for everything else. The other two force one path so that the two can be
-// compared; `own` refuses files outside its scope with an IoError.
+// libspng's decoder for everything else and for every file ours refuses: its result is libspng's
+// on every file, our error only where both refuse. The other two force one path so that the two
+// can be compared; `own` refuses files outside its scope with an IoError.
 enum class PngReader { automatic, libspng, own };
 
 // `what` names the source in messages (usually the file's path).

@@ -166,15 +166,41 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
 Image::Samples read_rows_in_place(std::span<std::uint8_t> png, std::uint32_t width,
                                   std::uint32_t height, int channels, std::string_view what) {
     const ImageData data = image_data_chunks(png, what);
-    // The payloads move down over the lengths, types and CRCs between them, each to a place
-    // before its own, so that they follow one another from where the first one begins.
-    Byte* const begin = png.data() + (data.chunks.front().data() - png.data());
+    const auto& chunks = data.chunks;
+    const auto at = [&](std::span<const Byte> c) { return png.data() + (c.data() - png.data()); };
+    // The lengths, types and CRCs between the payloads, kept so that the bytes can be put back
+    // as they were when the data is refused and another reader is to try the file.
+    std::vector<Byte> framing;
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
+        const Byte* end_of_last = chunks[i - 1].data() + chunks[i - 1].size();
+        framing.insert(framing.end(), end_of_last, chunks[i].data());
+    }
+    // The payloads move down over that framing, each to a place before its own, so that they
+    // follow one another from where the first one begins.
+    Byte* const begin = at(chunks.front());
+    std::vector<std::size_t> offsets;
     std::size_t total = 0;
-    for (const auto& c : data.chunks) {
+    for (const auto& c : chunks) {
+        offsets.push_back(total);
         if (begin + total != c.data()) std::memmove(begin + total, c.data(), c.size());
         total += c.size();
     }
-    return inflate_rows({begin, total}, data.cut_short, width, height, channels, what);
+    try {
+        return inflate_rows({begin, total}, data.cut_short, width, height, channels, what);
+    } catch (const IoError&) {
+        // Last payload first: each goes back above the ones still joined below it.
+        for (std::size_t i = chunks.size(); i-- > 1;) {
+            std::memmove(at(chunks[i]), begin + offsets[i], chunks[i].size());
+        }
+        const Byte* from = framing.data();
+        for (std::size_t i = 1; i < chunks.size(); ++i) {
+            Byte* end_of_last = at(chunks[i - 1]) + chunks[i - 1].size();
+            const auto gap = static_cast<std::size_t>(chunks[i].data() - end_of_last);
+            std::memcpy(end_of_last, from, gap);
+            from += gap;
+        }
+        throw;
+    }
 }
 
 }  // namespace kestrune::png

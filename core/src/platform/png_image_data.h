@@ -50,7 +50,8 @@ Image::Samples read_rows(std::span<const std::uint8_t> png, std::uint32_t width,
                          std::uint32_t height, int channels, std::string_view what);
 
 // The same, with the image data of several chunks joined where it lies in `png` instead of in a
-// copy: the bytes of the file from the first IDAT chunk on are changed.
+// copy: the bytes of the file from the first IDAT chunk on are changed, and put back as they
+// were when the data is refused.
 Image::Samples read_rows_in_place(std::span<std::uint8_t> png, std::uint32_t width,
                                   std::uint32_t height, int channels, std::string_view what);
 

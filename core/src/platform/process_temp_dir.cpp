@@ -41,14 +41,23 @@ ProcessTempDir::ProcessTempDir(std::string prefix, fs::path parent)
 
 ProcessTempDir::~ProcessTempDir() {
     if (path_.empty()) return;
+    // Only while it is still ours: something else may have taken the name since.
+    const bool held = temp_dir_os::still_held(path_, lock_);
     // The lock goes first: on Windows a file that is open cannot be removed.
     temp_dir_os::release(lock_);
     std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    if (held) fs::remove_all(path_, ignored);
 }
 
 const fs::path& ProcessTempDir::path() {
-    if (!path_.empty()) return path_;
+    if (!path_.empty()) {
+        if (temp_dir_os::still_held(path_, lock_)) return path_;
+        // Removed or replaced meanwhile (a cleaner of the temporary folder, the user): a new
+        // folder takes its place, and what is left of the old one goes by the leftovers' rule.
+        temp_dir_os::release(std::exchange(lock_, -1));
+        const fs::path gone = std::exchange(path_, fs::path());
+        if (temp_dir_os::is_own_folder(gone)) temp_dir_os::remove_if_abandoned(gone);
+    }
     const fs::path parent = parent_.empty() ? fs::temp_directory_path() : parent_;
     temp_dir_os::Made made = temp_dir_os::make_locked(parent, prefix_);
     lock_ = made.lock;

@@ -22,10 +22,10 @@ class ProcessTempDir {
     ProcessTempDir& operator=(const ProcessTempDir&) = delete;
 
     // The folder, made private to this user (mode 0700 on POSIX; on Windows inside the user's
-    // own temporary folder, whose permissions it inherits) and locked on the first call;
-    // IoError when it cannot be.
+    // own temporary folder, whose permissions it inherits) and locked on the first call, and
+    // made again (under a new name) when it has gone since; IoError when it cannot be.
     const std::filesystem::path& path();
-    // The folder if it has been made, otherwise an empty path.
+    // The folder as last made, otherwise an empty path.
     const std::filesystem::path& made_path() const { return path_; }
     const std::string& prefix() const { return prefix_; }
 

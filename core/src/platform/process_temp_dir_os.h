@@ -31,6 +31,10 @@ Made make_locked(const fs::path& parent, const std::string& prefix);
 // Lets go of the lock of make_locked.
 void release(std::intptr_t lock) noexcept;
 
+// Whether `folder` is still there with the owner file that `lock` holds: false once something
+// (a cleaner of the temporary folder, the user) removed or replaced either of them.
+bool still_held(const fs::path& folder, std::intptr_t lock);
+
 // A real folder (not a link) of this user.
 bool is_own_folder(const fs::path& path);
 

@@ -46,6 +46,14 @@ void release(std::intptr_t lock) noexcept {
     if (lock >= 0) ::close(static_cast<int>(lock));
 }
 
+bool still_held(const fs::path& folder, std::intptr_t lock) {
+    struct stat held {
+    }, owner{};
+    return lock >= 0 && is_own_folder(folder) && ::fstat(static_cast<int>(lock), &held) == 0 &&
+           ::lstat((folder / owner_file).c_str(), &owner) == 0 && owner.st_dev == held.st_dev &&
+           owner.st_ino == held.st_ino;
+}
+
 bool is_own_folder(const fs::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();

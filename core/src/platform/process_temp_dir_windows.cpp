@@ -68,6 +68,13 @@ bool is_own_folder(const fs::path& path) {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+// The owner file is held open without sharing, which keeps it and its folder from being removed;
+// the check is there for what still gets past that.
+bool still_held(const fs::path& folder, std::intptr_t lock) {
+    return lock != -1 && is_own_folder(folder) &&
+           GetFileAttributesW((folder / owner_file).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool remove_if_abandoned(const fs::path& folder) {
     // Opened without sharing, which fails while its process holds it; deleted as it closes. A
     // starting process never takes over a folder that exists, so nothing can claim it between

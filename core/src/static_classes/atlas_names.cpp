@@ -1,10 +1,10 @@
 // Cleaning atlas piece names into distinct file names.
 #include "static_classes/atlas_names.h"
 
+#include <map>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
 
 namespace kestrune {
@@ -30,10 +30,10 @@ AtlasFileNames atlas_file_names(const std::vector<std::string>& piece_names) {
     for (const auto& name : piece_names) stems.push_back(clean_name(name));
 
     // Every cleaned name is reserved up front, so a suffixed name never takes the plain name of
-    // a later piece.
-    const std::unordered_set<std::string> plain(stems.begin(), stems.end());
-    std::unordered_set<std::string> taken;
-    std::unordered_map<std::string, std::size_t> next_suffix;
+    // a later piece. Names are told apart as the file system tells them apart.
+    const files::NameSet plain(stems.begin(), stems.end());
+    files::NameSet taken;
+    std::map<std::string, std::size_t, files::NameLess> next_suffix;
 
     AtlasFileNames result;
     result.names.reserve(stems.size());

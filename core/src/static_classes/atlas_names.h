@@ -17,8 +17,8 @@ struct AtlasFileNames {
 // control characters too. A name that cleans to "", "." or ".." (not usable on its own) has
 // each of its dots, or its missing text, written as '-'. A piece whose cleaned name an earlier
 // piece already holds gets " #2", " #3", ... before ".png", skipping every cleaned name of the
-// list, so a piece really named "x #2" keeps its name. Names compare exactly (byte for byte);
-// pieces differing only in case may still meet on a case-insensitive file system.
+// list, so a piece really named "x #2" keeps its name. Names compare as the file system compares
+// them (files::same_name): on Windows "Hero" and "hero" clash, and the second is "hero #2.png".
 AtlasFileNames atlas_file_names(const std::vector<std::string>& piece_names);
 
 }  // namespace kestrune

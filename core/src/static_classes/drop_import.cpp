@@ -1,6 +1,7 @@
 // The import behind a drop.
 #include "static_classes/drop_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -39,13 +40,22 @@ DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& 
     textures.pattern = setting_info.at(std::string(data.sk_input_filter_tex())).get<std::string>();
     textures.names = &names;
     textures.type_set = data.fi_texture_type();
-    result.texture_ok = FileFilter::file_deal(paths, work, textures).is_ok;
+    const FileDealResult texture_pass = FileFilter::file_deal(paths, work, textures);
+    result.texture_ok = texture_pass.is_ok;
 
     FileDealOptions meshes = textures;
     meshes.pattern = setting_info.at(std::string(data.sk_input_filter_mesh())).get<std::string>();
     meshes.replace_str = "-mesh";
     meshes.type_set = data.fi_mesh_type();
-    result.mesh_ok = FileFilter::file_deal(paths, work, meshes).is_ok;
+    const FileDealResult mesh_pass = FileFilter::file_deal(paths, work, meshes);
+    result.mesh_ok = mesh_pass.is_ok;
+    for (const auto* pass : {&texture_pass, &mesh_pass}) {
+        for (const auto& path : pass->unreadable) {
+            if (std::find(result.unreadable.begin(), result.unreadable.end(), path) ==
+                result.unreadable.end())
+                result.unreadable.push_back(path);
+        }
+    }
     return result;
 }
 

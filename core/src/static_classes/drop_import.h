@@ -12,9 +12,10 @@
 namespace kestrune {
 
 struct DropImport {
-    bool texture_ok = false;              // the texture pass took something
-    bool mesh_ok = false;                 // the mesh pass took something
-    std::vector<std::string> unreadable;  // dropped paths or folders that could not be read
+    bool texture_ok = false;  // the texture pass took something
+    bool mesh_ok = false;     // the mesh pass took something
+    // Dropped paths, folders and files found in them that could not be read, each once.
+    std::vector<std::string> unreadable;
 };
 
 // Expands folders (sprite sheets "UISprite…" left out), drops "UISprite #n.png" files, and runs

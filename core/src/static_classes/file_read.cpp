@@ -54,10 +54,32 @@ bool usable(const std::string& text) {
     return false;
 }
 
-FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWorkList& list,
-                    const FileDealOptions& options) {
+// Files the kept entries into the list; `count` is what the list held before.
+FileDealResult file_kept(const std::vector<const Entry*>& kept, std::size_t count,
+                         PerWorkList& list, const FileDealOptions& options, bool texture,
+                         bool mesh) {
     static const NamesTable no_names;
     const NamesTable& names = options.names ? *options.names : no_names;
+    try {
+        for (const Entry* entry : kept) {
+            const std::string key =
+                list.append_name(import_key(entry->name, options.replace_str), names);
+            if (texture) list.set_tex(entry->path, key);
+            if (mesh) list.set_mesh(entry->path, key);
+        }
+    } catch (const TypeError& e) {
+        return {false, std::string("导入失败，发生错误！") + e.what(), {}};
+    } catch (const KeyError& e) {
+        return {false, std::string("导入失败，发生错误！") + e.what(), {}};
+    } catch (const RuntimeFailure& e) {
+        return {false, std::string("导入失败，发生错误！") + e.what(), {}};
+    }
+    if (kept.empty()) return {false, "导入完成，无新增项！", {}};
+    return {true, "导入成功！ 成功导入" + std::to_string(count + kept.size()) + "个！", {}};
+}
+
+FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWorkList& list,
+                    const FileDealOptions& options) {
     const rx::Regex pattern(options.pattern);
     const bool texture = options.type_set == GlobalData::fi_texture_type();
     const bool mesh = options.type_set == GlobalData::fi_mesh_type();
@@ -67,29 +89,22 @@ FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWor
         if (texture) list.clear_tex();
         count = 0;
     }
-    if (entries.empty()) return {false, "导入失败，无导入项！"};
+    if (entries.empty()) return {false, "导入失败，无导入项！", {}};
 
     std::vector<const Entry*> kept;
+    std::vector<std::string> unreadable;
     for (const auto& entry : entries) {
         if (!usable(entry.name) || !usable(entry.path)) continue;
-        if (import_passes(pattern, entry.name)) kept.push_back(&entry);
+        if (!import_passes(pattern, entry.name)) continue;
+        kept.push_back(&entry);
+        // Still filed: the item notes it, and an export of the item says why it failed.
+        std::error_code ignored;
+        if (!fs::is_regular_file(files::from_utf8(entry.path), ignored))
+            unreadable.push_back(entry.path);
     }
-    try {
-        for (const Entry* entry : kept) {
-            const std::string key =
-                list.append_name(import_key(entry->name, options.replace_str), names);
-            if (texture) list.set_tex(entry->path, key);
-            if (mesh) list.set_mesh(entry->path, key);
-        }
-    } catch (const TypeError& e) {
-        return {false, std::string("导入失败，发生错误！") + e.what()};
-    } catch (const KeyError& e) {
-        return {false, std::string("导入失败，发生错误！") + e.what()};
-    } catch (const RuntimeFailure& e) {
-        return {false, std::string("导入失败，发生错误！") + e.what()};
-    }
-    if (kept.empty()) return {false, "导入完成，无新增项！"};
-    return {true, "导入成功！ 成功导入" + std::to_string(count + kept.size()) + "个！"};
+    FileDealResult result = file_kept(kept, count, list, options, texture, mesh);
+    result.unreadable = std::move(unreadable);
+    return result;
 }
 
 }  // namespace
@@ -148,11 +163,12 @@ void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<files::Fil
     for (const auto& entry : entries) {
         const std::string name = files::to_utf8(entry.path.filename());
         if (!usable(name)) continue;
-        // Links are followed, as by fs::is_regular_file.
-        if (entry.kind == files::Kind::file) {
-            if (!skip.matches(name)) out.push_back(files::to_utf8(entry.path));
-        } else if (entry.kind == files::Kind::folder) {
+        // Links are followed; whatever is not a folder is passed on, so that a file that
+        // cannot be read is named rather than left out.
+        if (entry.kind == files::Kind::folder) {
             folders.push_back(entry.path);
+        } else if (!skip.matches(name)) {
+            out.push_back(files::to_utf8(entry.path));
         }
     }
     for (const auto& folder : folders) list_folder(folder, skip, visited, out, unreadable);

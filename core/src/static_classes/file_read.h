@@ -15,6 +15,7 @@ namespace kestrune {
 struct FileDealResult {
     bool is_ok = false;
     std::string message;
+    std::vector<std::string> unreadable;  // paths that passed the pattern but could not be read
 };
 
 // The two steps of the import that depend on a file name alone, so they can be checked without
@@ -42,7 +43,9 @@ class FileFilter {
                                     PerWorkList& info_list, const FileDealOptions& options = {});
 
     // Every file under the folder, depth first: a folder's own files (sorted by name, those
-    // whose name `skip_type` matches case-insensitively left out) before its subfolders'.
+    // whose name `skip_type` matches case-insensitively left out) before its subfolders'. Every
+    // entry that is no folder counts as a file, a link that leads nowhere too, so that an import
+    // can say which files it could not read.
     static std::vector<std::string> all_file(const std::string& dir_name,
                                              const std::string& skip_type = "^UISprite.+$");
     // The same, but a subfolder that cannot be listed is passed over and its path added to

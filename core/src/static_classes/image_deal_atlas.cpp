@@ -103,7 +103,9 @@ void check_sizes(const std::vector<AtlasRegion>& regions, const Image& img, std:
 }
 
 std::string atlas_text_of(const fs::path& atlas_file) {
-    std::string text = files::read_file(atlas_file);
+    // An atlas lists a few hundred pieces at most; a far larger file is not one.
+    constexpr std::uint64_t atlas_limit = std::uint64_t{16} << 20;
+    std::string text = files::read_file(atlas_file, atlas_limit);
     if (!is_valid_utf8(text)) {
         throw ValueError("the atlas " + files::to_utf8(atlas_file) + " is not valid UTF-8");
     }

@@ -197,7 +197,9 @@ MeshLists ImageWork::parse_mesh(std::string_view text, int tex_width, int tex_he
 }
 
 MeshLists ImageWork::file_analyze(int tex_width, int tex_height, const fs::path& mesh_path) {
-    const std::string text = files::read_file(mesh_path);
+    // A painting's mesh holds a few thousand lines; a far larger file is not one.
+    constexpr std::uint64_t mesh_limit = std::uint64_t{64} << 20;
+    const std::string text = files::read_file(mesh_path, mesh_limit);
     const std::string what = "the mesh " + path_text(mesh_path);
     return MeshReader(what, tex_width, tex_height).read(text);
 }

@@ -32,12 +32,7 @@ std::exception_ptr restore_failure(const PerInfo& item) {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        try {
-            return std::make_exception_ptr(
-                RuntimeFailure(out_of_memory_text(item, restore_footprint(item))));
-        } catch (...) {
-            return std::make_exception_ptr(RuntimeFailure("内存不足：" + item.cn_name));
-        }
+        return std::make_exception_ptr(RuntimeFailure(out_of_memory_text(item)));
     } catch (...) {
         return std::current_exception();
     }

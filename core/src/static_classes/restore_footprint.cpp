@@ -62,10 +62,24 @@ RestoreFootprint restore_footprint(const PerInfo& item) noexcept {
 
 std::string out_of_memory_text(const PerInfo& item, const RestoreFootprint& footprint) {
     constexpr std::uint64_t mib = std::uint64_t{1} << 20;
-    return "内存不足：还原 " + item.cn_name + " 需要约 " +
+    return out_of_memory_text("还原 " + item.cn_name) + " 需要约 " +
            std::to_string((footprint.bytes + mib - 1) / mib) + " MiB（贴图 " +
            size_text(footprint.texture_width, footprint.texture_height) + "，画布 " +
            size_text(footprint.canvas_width, footprint.canvas_height) + "）";
+}
+
+std::string out_of_memory_text(const PerInfo& item) {
+    // (Told with less when even the longer text cannot be made.)
+    try {
+        if (item.get_is_able_work() || item.must_able())
+            return out_of_memory_text(item, restore_footprint(item));
+    } catch (...) {
+    }
+    return out_of_memory_text(item.cn_name);
+}
+
+std::string out_of_memory_text(const std::string& name) {
+    return "内存不足：" + name;
 }
 
 }  // namespace kestrune

@@ -25,5 +25,10 @@ RestoreFootprint restore_footprint(const PerInfo& item) noexcept;
 
 // "内存不足：还原 {cn_name} 需要约 {n} MiB（贴图 {w}×{h}，画布 {w}×{h}）".
 std::string out_of_memory_text(const PerInfo& item, const RestoreFootprint& footprint);
+// What a failed allocation while making the item's painting is told as: the text above when the
+// painting is a restore, "内存不足：{cn_name}" for a texture shown as it is.
+std::string out_of_memory_text(const PerInfo& item);
+// "内存不足：{name}", where no sizes are known.
+std::string out_of_memory_text(const std::string& name);
 
 }  // namespace kestrune

@@ -71,6 +71,19 @@ bool PerInfo::is_able() const {
     return names_regular_file(tex) && names_regular_file(mesh);
 }
 
+std::vector<std::string> PerInfo::unreadable() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out = unreadable_tex_;
+    out.insert(out.end(), unreadable_mesh_.begin(), unreadable_mesh_.end());
+    return out;
+}
+
+void PerInfo::add_unreadable(const std::string& path, bool texture) {
+    std::lock_guard lock(mutex_);
+    auto& paths = texture ? unreadable_tex_ : unreadable_mesh_;
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+}
+
 bool PerInfo::must_able() const {
     std::lock_guard lock(mutex_);
     return must_able_;
@@ -137,6 +150,10 @@ void PerInfo::clear_tex() {
     tex_id = NodeId();
     more_tex.clear();
     set_tex_path(empty_path);
+    {
+        std::lock_guard lock(mutex_);
+        unreadable_tex_.clear();
+    }
     more_tex_per_id.clear();
 }
 
@@ -144,6 +161,10 @@ void PerInfo::clear_mesh() {
     mesh_id = NodeId();
     more_mesh.clear();
     set_mesh_path(empty_path);
+    {
+        std::lock_guard lock(mutex_);
+        unreadable_mesh_.clear();
+    }
     more_mesh_per_id.clear();
 }
 

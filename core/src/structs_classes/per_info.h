@@ -39,6 +39,11 @@ class PerInfo : public BasicInfo<std::string> {
     // Tests both files afresh; stores nothing.
     bool is_able() const;
 
+    // The files filed for this item that could not be read (no regular file was behind the path
+    // then), textures first. An item left unrestorable by them is a failure of an export.
+    std::vector<std::string> unreadable() const;
+    void add_unreadable(const std::string& path, bool texture);
+
     bool must_able() const;
     void set_must_able(bool value);
     void transform_able();
@@ -108,6 +113,8 @@ class PerInfo : public BasicInfo<std::string> {
     std::string tex_path_ = empty_path;
     std::string mesh_path_ = empty_path;
     bool is_able_work_ = false;
+    std::vector<std::string> unreadable_tex_;
+    std::vector<std::string> unreadable_mesh_;
     std::string save_path_;
     bool must_able_ = false;
     bool is_save_as_cn_ = true;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <unordered_set>
 
 #include "platform/disk.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -43,7 +43,7 @@ std::string PerWorkList::append_name(const std::string& name, const NamesTable& 
 void PerWorkList::file_path(const std::string& path, const std::optional<std::string>& key,
                             bool texture) {
     const auto file = files::from_utf8(path);
-    if (!files::is_file(file)) return;
+    const bool readable = files::is_file(file);
 
     bool numbered_copy = false;
     std::string item_key;
@@ -55,6 +55,11 @@ void PerWorkList::file_path(const std::string& path, const std::optional<std::st
         if (numbered_copy) {
             if (auto m = number_suffix().search(item_key)) item_key.erase(m->begin);
         }
+    }
+    if (!readable) {
+        // Kept with its item, so that an export says why the item was not restored.
+        if (contains(item_key)) get(item_key)->add_unreadable(path, texture);
+        return;
     }
     const auto& item = get(item_key);
     auto& candidates = texture ? item->more_tex : item->more_mesh;
@@ -178,7 +183,8 @@ std::vector<std::pair<std::size_t, std::string>> PerWorkList::build_filter() con
 }
 
 PerWorkList PerWorkList::build_skip(const std::vector<std::string>& paths) const {
-    std::unordered_set<std::string> stems;
+    // A name counts as present as the file system compares names (on Windows, whatever its case).
+    files::NameSet stems;
     for (const auto& path : paths)
         stems.insert(files::split_ext(files::to_utf8(files::from_utf8(path).filename())).stem);
     // Exports are named through export_stem, so compare with what an export of each name wrote.

@@ -26,8 +26,8 @@ class PerWorkList : public BasicInfoList<PerInfo> {
     std::string append_name(const std::string& name, const NamesTable& names, bool has_cn = false);
 
     // Files an existing file as a texture (mesh) of the item under `key`, or, without a key,
-    // under the key its file name gives. Paths that name no file are ignored; a key that is
-    // not held is a KeyError.
+    // under the key its file name gives; a key that is not held is a KeyError. A path that names
+    // no regular file is not filed: the item of its key, if held, notes it as unreadable.
     void set_tex(const std::string& path, const std::optional<std::string>& key = std::nullopt);
     void set_mesh(const std::string& path, const std::optional<std::string>& key = std::nullopt);
 
@@ -63,7 +63,8 @@ class PerWorkList : public BasicInfoList<PerInfo> {
     PerWorkList build_unable() const;
     std::vector<std::string> build_search() const;
     std::vector<std::pair<std::size_t, std::string>> build_filter() const;
-    // The items an export already wrote into a folder holding `paths`.
+    // The items an export already wrote into a folder holding `paths`, their names compared as
+    // the file system compares them (files::same_name).
     PerWorkList build_skip(const std::vector<std::string>& paths) const;
     PerWorkList build_from_indexes(const std::vector<std::ptrdiff_t>& indexes) const;
     PerWorkList build_from_pattern(const rx::Regex& pattern) const;

@@ -67,6 +67,12 @@ std::vector<std::filesystem::path> make_folder(const std::string& folder) {
     return {missing.rbegin(), missing.rend()};
 }
 
+// The item's file in `folder`, numbered when the run already wrote one of its name.
+void aim_into(PerInfo& item, const std::string& folder, TakenNames& taken) {
+    item.add_save(folder);
+    item.set_single_path(files::to_utf8(taken.take(files::from_utf8(item.save_path()))));
+}
+
 int percent(std::size_t done, std::size_t total) {
     return static_cast<int>(
         round_half_even(100.0 * static_cast<double>(done) / static_cast<double>(total)));
@@ -124,6 +130,12 @@ std::size_t prepare_output(const std::filesystem::path& folder, PerWorkList& abl
     const PerWorkList done = able.build_skip(FileFilter::all_file(files::to_utf8(folder)));
     able = able.remove(done.items());
     return done.size();
+}
+
+std::string unreadable_reason(const PerInfo& item) {
+    std::string reason;
+    for (const auto& path : item.unreadable()) reason += (reason.empty() ? "" : "，") + path;
+    return reason.empty() ? reason : "无法读取：" + reason;
 }
 
 PngCompression png_compression_setting(const json::Json& setting) {
@@ -292,6 +304,7 @@ void RestoreThread::export_all() {
     inputs_ = std::make_unique<RunInputs>(gather_inputs());
     if (prepare_) prepare(options);
     if (!restore_phase(options) || stop_requested_) return;
+    fail_unreadable();
     if (options.export_copy && !copy_phase(options)) return;
 
     std::size_t count = 0, failed = 0;
@@ -340,16 +353,18 @@ RunInputs RestoreThread::gather_inputs() const {
     return inputs;
 }
 
-std::string RestoreThread::aim_restore(PerInfo& item, const Options& options) const {
+std::string RestoreThread::aim_restore(PerInfo& item, const Options& options,
+                                       TakenNames& taken) const {
     item.set_is_save_as_cn(options.use_cn);
     const std::string folder = joined(options.folder, group_folder(item, setting_, names_));
-    item.add_save(folder);
+    aim_into(item, folder, taken);
     return folder;
 }
 
 std::optional<RestoreFailure> RestoreThread::first_input_overwrite() {
     const Options options = read_options();
     const RunInputs inputs = gather_inputs();
+    TakenNames taken;  // as the run will give them out
     const auto replaces_input = [&](const PerInfo& item) -> std::optional<RestoreFailure> {
         const auto target = files::from_utf8(item.save_path());
         if (!inputs.replaced_by(target)) return std::nullopt;
@@ -357,7 +372,7 @@ std::optional<RestoreFailure> RestoreThread::first_input_overwrite() {
     };
     for (const auto& item : able_list().items()) {
         try {
-            aim_restore(*item, options);
+            aim_restore(*item, options, taken);
         } catch (const Error&) {
             continue;  // the run reports it when it comes to the item
         }
@@ -367,7 +382,7 @@ std::optional<RestoreFailure> RestoreThread::first_input_overwrite() {
     const std::string folder = joined(options.folder, copy_folder(setting_));
     for (const auto& item : unable_list().items()) {
         if (item->tex_path() == empty_path) continue;
-        item->add_save(folder);
+        aim_into(*item, folder, taken);
         if (auto failure = replaces_input(*item)) return failure;
     }
     return std::nullopt;
@@ -414,7 +429,7 @@ bool RestoreThread::restore_phase(const Options& options) {
 void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
                                 const Options& options) {
     try {
-        const std::string folder = aim_restore(item, options);
+        const std::string folder = aim_restore(item, options, written_);
         inputs_->check(files::from_utf8(item.save_path()));
         keep_made(make_folder(folder));
         const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
@@ -431,6 +446,13 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
     } catch (const std::exception& e) {
         note_failure(item, "restore", e.what());
         format_.status(item.cn_name + ":还原失败（" + e.what() + "）");
+    }
+}
+
+void RestoreThread::fail_unreadable() {
+    for (const auto& item : unable_list().items()) {
+        const std::string reason = unreadable_reason(*item);
+        if (!reason.empty()) note_failure(*item, "read", reason);
     }
 }
 
@@ -458,6 +480,8 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
                                     const std::string& folder_error) {
     // An item made only of a mesh has no texture to copy: said, counted and listed.
     if (item.tex_path() == empty_path) {
+        // One whose texture could not be read is a failure already.
+        if (!item.unreadable().empty()) return "当前：" + item.cn_name + ",无法读取，跳过";
         std::lock_guard lock(mutex_);
         ++summary_.passed;
         summary_.passed_over.push_back({item.name, "无贴图，无法拷贝"});
@@ -465,7 +489,7 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
     }
     try {
         if (!folder_error.empty()) throw IoError(folder_error);
-        item.add_save(folder);
+        aim_into(item, folder, written_);
         inputs_->check(files::from_utf8(item.save_path()));
         files::copy_atomic(files::from_utf8(item.tex_path()), files::from_utf8(item.save_path()));
     } catch (const std::exception& e) {

@@ -21,6 +21,7 @@
 #include "static_classes/image_deal.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
+#include "structs_classes/taken_names.h"
 #include "thread_classes/reporter.h"
 
 namespace kestrune {
@@ -48,6 +49,10 @@ std::filesystem::path output_folder(const std::filesystem::path& chosen, const j
 // temporaries that a killed export left there and, with `skip_exist`, takes out of `able` the
 // items whose paintings the folder already holds. Gives how many were taken out.
 std::size_t prepare_output(const std::filesystem::path& folder, PerWorkList& able, bool skip_exist);
+
+// Why files of the item could not be read: "无法读取：" and their paths, separated by "，"; empty
+// when there is none (PerInfo::unreadable).
+std::string unreadable_reason(const PerInfo& item);
 
 // The settings key that chooses how hard exported paintings are compressed: "small" or "fast".
 inline constexpr std::string_view sk_png_compression = "png_compression";
@@ -128,10 +133,14 @@ class RestoreThread {
     Options read_options() const;  // KeyError for a missing setting
     RunInputs gather_inputs() const;
     // Records in `item` where its painting goes and gives the folder, which is not made yet.
-    std::string aim_restore(PerInfo& item, const Options& options) const;
+    // A name the run already wrote to gets its numbered form.
+    std::string aim_restore(PerInfo& item, const Options& options, TakenNames& taken) const;
     void prepare(const Options& options);
     bool restore_phase(const Options& options);  // false when a stop ended the run
     void restore_one(PerInfo& item, const EncodedPainting& painting, const Options& options);
+    // The items that files which could not be read left unrestorable are failures, each with
+    // the files.
+    void fail_unreadable();
     bool copy_phase(const Options& options);
     std::string copy_one(PerInfo& item, const std::string& folder,
                          const std::string& folder_error);  // gives the status to show
@@ -159,6 +168,7 @@ class RestoreThread {
     std::string save_path_;
     RestoreSummary summary_;
     std::unique_ptr<const RunInputs> inputs_;  // the worker's own, from the start of export_all
+    TakenNames written_;                       // the files of the run, on the worker only
 
     std::atomic<std::size_t> index_{0};
     std::atomic<bool> stop_requested_{false};

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <new>
 
 #include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
+#include "static_classes/restore_footprint.h"
 #include "structs_classes/face_canvas.h"
 #include "structs_classes/run_inputs.h"
 
@@ -55,7 +58,8 @@ std::optional<std::string> face_export_overwrite(const FaceExportJob& job) {
     return std::nullopt;
 }
 
-FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status) {
+FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status,
+                                  const ReadFace& read_face) {
     FaceExportSummary summary;
     const RunInputs inputs = job_inputs(job);
     const auto say = [&](const std::string& text) {
@@ -77,23 +81,31 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
         for (const auto& path : paths) {
             ++count;
             const std::string label = job.cn_name + "-" + key + "-" + std::to_string(count);
+            const auto failed = [&](const std::string& message) {
+                summary.failures.push_back(message);
+                say("接头失败：" + message);
+            };
             run_guarded(
                 label,
                 [&] {
-                    const Image face = read_png(files::from_utf8(path)).to_rgba();
-                    if (face.width() != job.face_width || face.height() != job.face_height) return;
-                    const Image canvas = compose(job, face);
-                    say("正在接头：" + label);
-                    const std::filesystem::path target =
-                        folder / files::from_utf8(face_file_name(job.cn_name, key, count));
-                    inputs.check(target);
-                    write_png(target, canvas);
-                    summary.written.push_back(files::to_utf8(target));
+                    try {
+                        const std::filesystem::path file = files::from_utf8(path);
+                        const Image face = (read_face ? read_face(file) : read_png(file)).to_rgba();
+                        if (face.width() != job.face_width || face.height() != job.face_height)
+                            return;
+                        const Image canvas = compose(job, face);
+                        say("正在接头：" + label);
+                        const std::filesystem::path target =
+                            folder / files::from_utf8(face_file_name(job.cn_name, key, count));
+                        inputs.check(target);
+                        write_png(target, canvas);
+                        summary.written.push_back(files::to_utf8(target));
+                    } catch (const std::bad_alloc&) {
+                        std::cerr << "Kestrune: " << label << ": out of memory" << std::endl;
+                        failed(out_of_memory_text(label));
+                    }
                 },
-                [&](const std::string& message) {
-                    summary.failures.push_back(message);
-                    say("接头失败：" + message);
-                });
+                failed);
         }
     }
     say(finish_text(summary.failures.size()));

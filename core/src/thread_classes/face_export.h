@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,11 +50,16 @@ std::string face_file_name(const std::string& cn_name, const std::string& key, i
 // by one; this is for refusing the whole job before it starts.
 std::optional<std::string> face_export_overwrite(const FaceExportJob& job);
 
+// Reads a face file; read_png unless a test replaces it.
+using ReadFace = std::function<Image(const std::filesystem::path& path)>;
+
 // Writes "{cn_name}-{key}-{count}.png" into save_path for every face of the job's face size,
 // counting every file of a group, so skipped ones leave gaps. A file that cannot be read or
-// written is reported and passed over; the run ends with "接头完成", and the number of failures
-// when there were any. Runs on the calling thread; no exception leaves it.
-FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status);
+// written is reported and passed over (a failed allocation as "内存不足：" and the file's
+// label); the run ends with "接头完成", and the number of failures when there were any. Runs on
+// the calling thread; no exception leaves it.
+FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& status,
+                                  const ReadFace& read_face = {});
 
 // How a run is carried out on its worker: run_face_export, unless a test holds it.
 using FaceExportRunner = std::function<void(const FaceExportJob&, const FaceStatus&)>;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "platform/guard.h"
 #include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
+#include "static_classes/restore_footprint.h"
 
 namespace kestrune {
 
@@ -60,6 +62,8 @@ PreviewResult fitted_preview(const PerInfo& item, int width, int height, bool ke
         if (!fitted.image.empty()) result.picture = std::move(fitted.image);
         if (keep_painting) result.painting = std::move(painting);
         return result;
+    } catch (const std::bad_alloc&) {
+        return cannot_preview(cn_name, out_of_memory_text(item));
     } catch (const std::exception& e) {
         return cannot_preview(cn_name, e.what());
     } catch (...) {

@@ -1,0 +1,56 @@
+// Text files from elsewhere: UTF-8 first, the system's charset for what is not.
+#include "platform/text_file.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "platform/charset.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// Where the first byte that is not UTF-8 lies, as the user counts it: line and character.
+std::string first_fault(std::string_view text) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<char32_t> code_point = decode_utf8(text, i);
+        if (!code_point) break;
+        if (*code_point == U'\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 个字符";
+}
+
+}  // namespace
+
+std::string text_file_to_utf8(std::string bytes, std::string_view what,
+                              const std::string& charset) {
+    const bool marked = bytes.starts_with(byte_order_mark);
+    if (marked) bytes.erase(0, byte_order_mark.size());
+    if (is_valid_utf8(bytes)) return bytes;
+
+    const std::string not_utf8 = std::string(what) + "：" + first_fault(bytes) + "不是有效的 UTF-8";
+    if (marked || is_utf8_or_ascii(charset)) throw ValueError(not_utf8 + " 文本");
+    // Every character of a code page is at most four bytes of UTF-8; most take no more room.
+    Utf8Conversion converted = to_utf8_from(bytes, charset, bytes.size() * 4);
+    if (converted.fault == Utf8Conversion::Fault::none) return std::move(converted.text);
+    if (converted.fault == Utf8Conversion::Fault::unknown_charset)
+        throw ValueError(not_utf8 + " 文本，也无法识别本机的字符集 " + charset);
+    throw ValueError(not_utf8 + " 文本，也不是本机字符集 " + charset + " 的文本");
+}
+
+std::string text_file_to_utf8(std::string bytes, std::string_view what) {
+    return text_file_to_utf8(std::move(bytes), what, system_charset());
+}
+
+}  // namespace kestrune
