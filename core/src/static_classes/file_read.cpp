@@ -98,9 +98,7 @@ FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWor
         if (!import_passes(pattern, entry.name)) continue;
         kept.push_back(&entry);
         // Still filed: the item notes it, and an export of the item says why it failed.
-        std::error_code ignored;
-        if (!fs::is_regular_file(files::from_utf8(entry.path), ignored))
-            unreadable.push_back(entry.path);
+        if (!files::is_file(files::from_utf8(entry.path))) unreadable.push_back(entry.path);
     }
     FileDealResult result = file_kept(kept, count, list, options, texture, mesh);
     result.unreadable = std::move(unreadable);
