@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
@@ -45,9 +46,7 @@ std::string atlas(const fs::path& texture, const fs::path& atlas_file, const fs:
         regions = ImageWork::atlas_regions(image, atlas_file);
     });
 
-    std::error_code ec;
-    fs::create_directories(out_dir, ec);
-    if (ec) throw IoError("cannot create folder " + quoted(out_dir) + ": " + ec.message());
+    files::make_folders(out_dir);
 
     std::vector<std::string> piece_names;
     piece_names.reserve(regions.size());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -132,10 +133,8 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
         err << "kestrune-cli: cannot read \"" << path << "\"\n";
 
     const fs::path destination = output_folder(files::from_utf8(request.out_dir), setting);
-    std::error_code error;
-    fs::create_directories(destination, error);
+    files::make_folders(destination);
     const std::string folder = files::to_utf8(destination);
-    if (error) throw IoError("cannot create the folder \"" + folder + "\": " + error.message());
     PerWorkList able = work.build_able();
     const std::size_t skipped = prepare_output(
         destination, able, setting.at(std::string(data.sk_skip_exist())).get<bool>());

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "options.h"
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "structs_classes/face_canvas.h"
@@ -75,8 +76,7 @@ FacesRequest parse_faces(const std::vector<std::string>& args) {
 
 int run_faces(const FacesRequest& request, std::ostream& out, std::ostream& err) {
     for (const auto& face : request.faces) {
-        std::error_code ignored;
-        if (!fs::is_regular_file(files::from_utf8(face), ignored))
+        if (!files::is_file(files::from_utf8(face)))
             throw IoError("cannot read the face file \"" + face + "\"");
     }
     const std::string base =

@@ -6,7 +6,24 @@
 #include <random>
 #include <string>
 
+#include "platform/disk.h"
+
 namespace kestrune::testing {
+
+// Removes a folder with everything in it through the program's own disk access, so that long
+// paths and names the system reads as devices ("aux.png") go too; links are removed, not
+// followed.
+inline void remove_tree(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : files::list_folder(folder, ignored)) {
+        if (entry.kind == files::Kind::folder && !entry.link) {
+            remove_tree(entry.path);
+        } else {
+            files::remove_entry(entry.path, ignored);
+        }
+    }
+    files::remove_entry(folder, ignored);
+}
 
 class TempDir {
   public:
@@ -16,10 +33,7 @@ class TempDir {
                 ("kestrune-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~TempDir() { remove_tree(path_); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 

@@ -116,10 +116,9 @@ TEST_F(FilesTest, ReplacingAFileThatAnotherProgramHoldsOpen) {
                 ADD_FAILURE() << "no IoError";
             } catch (const IoError& e) {
                 const std::string message = e.what();
-                EXPECT_EQ(message.rfind("cannot write " + files::to_utf8(target) + ": ", 0), 0u)
+                EXPECT_EQ(message.rfind("无法写入文件：" + files::to_utf8(target) + "（", 0), 0u)
                     << message;
-                EXPECT_NE(message.find("another program may have it open"), std::string::npos)
-                    << message;
+                EXPECT_NE(message.find("可能有别的程序打开了它"), std::string::npos) << message;
             }
             EXPECT_EQ(files::read_file(target), "old");
             EXPECT_EQ(listing(), std::vector<std::string>{"甲.png"});
@@ -155,16 +154,25 @@ TEST_F(FilesTest, ChineseFoldersAllTheWay) {
     EXPECT_EQ(names, (std::vector<std::string>{"副本.png", "奥蕾莉亚.png"}));
 }
 
+// The path and the reason in the user's words.
 TEST_F(FilesTest, ReadFileFailsWithPath) {
     fs::create_directory(dir_ / "folder");
-    for (const fs::path& p : {dir_ / "missing.json", dir_ / "folder"}) {
-        SCOPED_TRACE(p.string());
+    struct Case {
+        fs::path path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {dir_ / "missing.json", "找不到该文件或路径"},
+        {dir_ / "folder", os::windows ? "拒绝访问" : "同名的是一个文件夹"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
         try {
-            files::read_file(p);
+            files::read_file(c.path);
             ADD_FAILURE() << "no IoError";
         } catch (const IoError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("cannot read " + files::to_utf8(p) + ": ", 0), 0u)
-                << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "无法读取文件：" + files::to_utf8(c.path) + "（" + c.reason + "）");
         }
     }
 }

@@ -7,6 +7,8 @@
 
 #include <wx/app.h>
 
+#include "../core/temp_dir.h"
+
 namespace kestrune::testing {
 
 namespace fs = std::filesystem;
@@ -43,8 +45,7 @@ TempWorkPath::TempWorkPath() {
 }
 
 TempWorkPath::~TempWorkPath() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    remove_tree(path_);
 }
 
 void TempWorkPath::write_asset(const std::string& name, const std::string& content) const {

@@ -15,7 +15,9 @@
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
 #include "painting_fixture.h"
+#include "platform/disk.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/png_codec.h"
 
 namespace kestrune::testing {
@@ -477,6 +479,63 @@ TEST_F(MainFrameExport, ACancelledChooserIsNoFinishedTaskAndLeavesTheProgramRunn
     wxTEST_DIALOG(press_export(), ChooseExport(2));
     EXPECT_TRUE(pump_until([&] { return desktop_.end_requests == 1; }));
     EXPECT_TRUE(fs::exists(single));
+}
+
+// A folder path under `root` longer than `length` characters.
+fs::path nested_past(const fs::path& root, std::size_t length) {
+    fs::path folder = root;
+    for (int i = 0; folder.native().size() <= length; ++i)
+        folder /= "nested_folder_" + std::to_string(i) + "_abcdefghijklmnopqrstuvwxyz";
+    return folder;
+}
+
+// The paths Windows users meet, dropped on the window and exported into a folder whose path is
+// longer than 260 characters: a folder nested past 260 characters, files named like devices,
+// folders whose names end in a dot or a space. Elsewhere these are ordinary names.
+TEST_F(MainFrameExport, LongAndOddPathsAreImportedAndExported) {
+    const fs::path in = work_.path() / "in";
+    struct Case {
+        fs::path folder;
+        std::string name;      // of the texture and its mesh
+        std::string exported;  // the file written for it
+    };
+    const std::vector<Case> cases = {
+        {nested_past(in, 270), "abc_2", "abc_2.png"},
+        {in, "CON", "CON-.png"},
+        {in, "aux", "aux-.png"},
+        {in / "sub.", "def_h", "def_h.png"},
+        {in / "sub2 ", "ghi", "ghi.png"},
+    };
+    std::uint32_t seed = 0;
+    for (const auto& c : cases) {
+        const fixtures::Painting p =
+            fixtures::make_painting({.width = 12, .height = 10, .pieces = 3, .seed = ++seed});
+        files::make_folders(c.folder);
+        write_png(c.folder / (c.name + ".png"), p.texture);
+        files::write_atomic(c.folder / (c.name + "-mesh.obj"), std::string_view(p.mesh));
+    }
+    open([](json::Json& s) { s["open_dir"] = false; });
+    frame_->drop_files({files::to_utf8(in)});
+    EXPECT_EQ(frame_->painting_work().build_able().size(), cases.size());
+
+    const fs::path out = nested_past(work_.path() / "out", 272);
+    files::make_folders(out);
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(pump_until([&] { return status() == "完成，共5"; }, std::chrono::seconds(60)))
+        << status();
+    for (const auto& c : cases) EXPECT_TRUE(files::is_file(out / c.exported)) << c.exported;
+}
+
+// An export folder that cannot be made is named, with the reason in the user's words.
+TEST_F(MainFrameExport, AnExportFolderThatCannotBeMadeIsNamedWithItsReason) {
+    make_export({"a"});
+    open();
+    files::write_atomic(work_.path() / "file", std::string_view("x"));
+    const fs::path out = work_.path() / "file" / files::from_utf8("导出");
+    desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(out)));
+    wxTEST_DIALOG(press_export(), ChooseExport(0));
+    EXPECT_EQ(status(), "出错了：无法创建文件夹：" + files::to_utf8(out) + "（" +
+                            (os::windows ? "找不到指定的路径" : "路径中有一处不是文件夹") + "）");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include "frame_classes/bitmap_util.h"
 #include "frame_classes/gui_bridge.h"
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/os_error.h"
 #include "platform/png_codec.h"
 #include "static_classes/atlas_names.h"
 #include "structs_classes/run_inputs.h"
@@ -158,9 +160,9 @@ void AtlasSpiltFrame::save_all(wxCommandEvent&) {
         const std::string folder_text = chosen->utf8_string();
         const fs::path folder = files::from_utf8(folder_text);
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        files::create_folders(folder, ec);
         if (ec) {
-            error_box(this, "无法创建文件夹" + folder_text + "：" + ec.message());
+            error_box(this, files::failure(files::Action::create_folder, folder, ec));
             return;
         }
         const AtlasFileNames file_names = atlas_file_names(names_);

@@ -11,6 +11,7 @@
 #include "frame_classes/atlas_spilt_frame.h"
 #include "frame_classes/face_match_frame.h"
 #include "frame_classes/main_frame.h"
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "static_classes/image_deal.h"
 
@@ -64,8 +65,7 @@ void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
 }
 
 void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {
-    std::error_code ignored;
-    if (!fs::is_regular_file(files::from_utf8(item->tex_path()), ignored)) {
+    if (!files::is_file(files::from_utf8(item->tex_path()))) {
         set_status("切割失败，必须有一个可用Texture2D文件");
         return;
     }
@@ -126,7 +126,7 @@ void MainFrame::split_target_only(const std::shared_ptr<PerInfo>& item) {
     if (!chosen) return;
     const fs::path chosen_folder = files::from_utf8(chosen->utf8_string());
     const fs::path destination = output_folder(chosen_folder, setting_info_);
-    if (destination != chosen_folder) fs::create_directories(destination);
+    if (destination != chosen_folder) files::make_folders(destination);
     ImageWork::split_only_one(*item, destination);
     set_status(item->cn_name + "切割已完成，保存于" + files::to_utf8(destination));
 }

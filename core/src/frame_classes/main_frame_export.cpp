@@ -15,6 +15,7 @@
 #include "frame_classes/every_choice.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/choice_dialog.h"
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "static_classes/image_deal.h"
@@ -105,7 +106,7 @@ void MainFrame::work(wxCommandEvent&) {
 
 void MainFrame::export_all(const std::string& path, const PerWorkList& for_work) {
     const fs::path destination = output_folder(files::from_utf8(path), setting_info_);
-    fs::create_directories(destination);
+    files::make_folders(destination);
     restart();
     save_path_ = files::to_utf8(destination);
     set_gauge(0);
@@ -236,7 +237,7 @@ void MainFrame::copy_file() {
         fs::path destination = files::from_utf8(chosen->utf8_string());
         if (setting_info_.at(std::string(data_.sk_output_group())) == data_.feg_by_type())
             destination /= files::from_utf8("拷贝");
-        fs::create_directories(destination);
+        files::make_folders(destination);
         RunInputs inputs;
         inputs.add_items(unable);
         TakenNames copied;  // two textures of one name do not overwrite each other
@@ -244,8 +245,7 @@ void MainFrame::copy_file() {
         std::size_t count = 0, failed = 0;
         for (const auto& item : unable.items()) {
             ++count;
-            std::error_code ignored;
-            if (fs::is_regular_file(files::from_utf8(item->tex_path()), ignored)) {
+            if (files::is_file(files::from_utf8(item->tex_path()))) {
                 item->add_save(files::to_utf8(destination));
                 item->set_single_path(
                     files::to_utf8(copied.take(files::from_utf8(item->save_path()))));

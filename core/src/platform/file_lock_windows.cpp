@@ -7,6 +7,7 @@
 
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -23,7 +24,7 @@ namespace {
 }  // namespace
 
 FileLock::FileLock(const std::filesystem::path& lock_file) {
-    const HANDLE file = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE file = CreateFileW(os_path(lock_file).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) fail(lock_file, GetLastError());

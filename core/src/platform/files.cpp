@@ -11,19 +11,15 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
+#include "platform/os_error.h"
 #include "platform/temp_lock.h"
 #include "platform/text.h"
 
 namespace kestrune::files {
 
 namespace {
-
-// The reason of the last failed stream operation. Streams keep no error code of their own, but
-// the system call underneath them leaves one in errno.
-std::string last_reason(int err) {
-    return err != 0 ? std::generic_category().message(err) : std::string("unknown error");
-}
 
 constexpr std::string_view temp_suffix = ".kestrune-tmp";
 constexpr std::size_t temp_random_digits = 16;
@@ -46,7 +42,7 @@ fs::path temporary_for(const fs::path& target) {
 namespace {
 
 [[noreturn]] void fail_write(const fs::path& target, const std::string& reason) {
-    throw IoError("cannot write " + to_utf8(target) + ": " + reason);
+    throw IoError(failure(Action::write, target, reason));
 }
 
 // Puts the bytes into the locked temporary; an empty text when all went in, otherwise why not.
@@ -66,8 +62,8 @@ void write_atomic_filled(const fs::path& target, const Fill& fill,
         std::error_code error;
         const TempLock::Outcome outcome = lock.create(temp_path, error);
         if (outcome == TempLock::Outcome::locked) break;
-        if (outcome == TempLock::Outcome::failed) fail_write(target, error.message());
-        if (attempt == 3) fail_write(target, "its temporary file was removed by a clean-up");
+        if (outcome == TempLock::Outcome::failed) fail_write(target, reason(error));
+        if (attempt == 3) fail_write(target, "它的临时文件被清理删除了");
     }
     // On any failure the temporary goes with it.
     const auto fail = [&](const std::string& reason) {
@@ -78,9 +74,9 @@ void write_atomic_filled(const fs::path& target, const Fill& fill,
     if (!failure.empty()) fail(failure);
     if (permissions) {
         std::error_code error;
-        if (fs::status(temp_path, error).permissions() != *permissions)
-            fs::permissions(temp_path, *permissions, error);
-        if (error) fail(error.message());
+        if (fs::status(os_path(temp_path), error).permissions() != *permissions)
+            fs::permissions(os_path(temp_path), *permissions, error);
+        if (error) fail(reason(error));
     }
     failure = lock.rename_over(temp_path, target);
     if (!failure.empty()) fail(failure);
@@ -124,15 +120,15 @@ std::string size_text(std::uint64_t bytes) {
 
 std::string read_up_to(const fs::path& path, std::optional<std::uint64_t> limit) {
     const auto fail = [&](int err) {
-        throw IoError("cannot read " + to_utf8(path) + ": " + last_reason(err));
+        throw IoError(failure(Action::read, path, std::error_code(err, std::generic_category())));
     };
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(os_path(path), std::ios::binary);
     if (!in) fail(errno);
     std::string data;
     // Sized once where the size is known, rather than grown by doubling (two blocks alive then).
     std::error_code size_error;
-    const std::uintmax_t size = fs::file_size(path, size_error);
+    const std::uintmax_t size = fs::file_size(os_path(path), size_error);
     if (!size_error && limit && size > *limit) refuse_size(path, size, *limit);
     if (!size_error && size < data.max_size()) data.reserve(static_cast<std::size_t>(size));
     char buffer[64 * 1024];
@@ -181,17 +177,20 @@ fs::path link_destination(const fs::path& path) {
         std::error_code error;
         if (!fs::is_symlink(fs::symlink_status(at, error))) return at;
         const fs::path to = fs::read_symlink(at, error);
-        if (error) throw IoError("cannot read the link " + to_utf8(at) + ": " + error.message());
+        if (error) throw IoError(failure(Action::read, at, error));
         // Not normalised: ".." after a linked folder is the system's to resolve.
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
-    throw IoError("cannot write " + to_utf8(path) + ": too many symbolic links in a row");
+    throw IoError(failure(Action::write, path, "连续的符号链接太多"));
 }
 
 void copy_atomic(const fs::path& from, const fs::path& target) {
     errno = 0;
-    std::ifstream in(from, std::ios::binary);
-    if (!in) throw IoError("cannot read " + to_utf8(from) + ": " + last_reason(errno));
+    std::ifstream in(os_path(from), std::ios::binary);
+    const auto read_failure = [&] {
+        return failure(Action::read, from, std::error_code(errno, std::generic_category()));
+    };
+    if (!in) throw IoError(read_failure());
     // Piece by piece: a copy holds a buffer, never the whole file.
     const auto fill = [&](TempLock& lock) -> std::string {
         std::vector<char> buffer(std::size_t{1} << 20);
@@ -201,7 +200,7 @@ void copy_atomic(const fs::path& from, const fs::path& target) {
                 lock.write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
             if (!failure.empty()) return failure;
         }
-        if (in.bad()) return "cannot read " + to_utf8(from) + ": " + last_reason(errno);
+        if (in.bad()) return read_failure();
         return {};
     };
     write_atomic_filled(target, fill, std::nullopt);
@@ -217,22 +216,15 @@ bool is_temporary_name(std::string_view name) {
 
 std::size_t remove_stale_temporaries(const fs::path& folder, Subfolders subfolders) {
     std::size_t removed = 0;
-    const auto clean = [&](auto it) {
-        std::error_code error;
-        for (; !error && it != decltype(it)(); it.increment(error)) {
-            std::error_code ignored;
-            if (!it->is_regular_file(ignored) || !is_temporary_name(to_utf8(it->path().filename())))
-                continue;
-            if (remove_if_unlocked(it->path())) ++removed;
+    std::error_code unreadable;
+    for (const FolderEntry& entry : list_folder(folder, unreadable)) {
+        if (entry.kind == Kind::file && is_temporary_name(to_utf8(entry.path.filename()))) {
+            if (remove_if_unlocked(entry.path)) ++removed;
+        } else if (entry.kind == Kind::folder && !entry.link &&
+                   subfolders == Subfolders::included) {
+            // Links to folders are not followed: only what lies in the folder itself is cleaned.
+            removed += remove_stale_temporaries(entry.path, subfolders);
         }
-    };
-    std::error_code error;
-    // Links to folders are not followed: only what lies in the folder itself is cleaned.
-    if (subfolders == Subfolders::included) {
-        clean(fs::recursive_directory_iterator(
-            folder, fs::directory_options::skip_permission_denied, error));
-    } else {
-        clean(fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, error));
     }
     return removed;
 }

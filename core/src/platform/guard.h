@@ -12,22 +12,23 @@ namespace kestrune {
 
 using FailureSink = std::function<void(const std::string& message)>;
 
-// Runs `body`; on any exception writes "Kestrune: <where>: <what>" to standard error, hands the
-// same text to `sink` when one is given, and returns false.
+// Runs `body`; on any exception writes "Kestrune: <where>: <what>" to standard error, hands
+// <what> to `sink` when one is given (the user is shown what failed, not where in the program),
+// and returns false.
 template <class Body>
 bool run_guarded(std::string_view where, Body&& body, const FailureSink& sink = {}) noexcept {
-    std::string message;
+    std::string what;
     try {
         body();
         return true;
     } catch (const std::exception& e) {
-        message = std::string(where) + ": " + e.what();
+        what = e.what();
     } catch (...) {
-        message = std::string(where) + ": unknown failure";
+        what = "原因不明的错误";
     }
     try {
-        std::cerr << "Kestrune: " << message << std::endl;
-        if (sink) sink(message);
+        std::cerr << "Kestrune: " << where << ": " << what << std::endl;
+        if (sink) sink(what);
     } catch (...) {
     }
     return false;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png_file_read.h"
@@ -274,7 +275,7 @@ Image read_png(const std::filesystem::path& path) {
 std::optional<PngHeader> read_png_header(const std::filesystem::path& path) {
     // Signature, then the IHDR chunk: length, type, width, height, bit depth, colour type.
     constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(files::os_path(path), std::ios::binary);
     unsigned char head[26] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
     if (!std::equal(std::begin(signature), std::end(signature), head) ||

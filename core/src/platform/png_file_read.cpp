@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -72,10 +73,10 @@ class Source {
   public:
     Source(const fs::path& path, bool keep) : path_(path), keep_(keep) {
         errno = 0;
-        in_.open(path, std::ios::binary);
+        in_.open(files::os_path(path), std::ios::binary);
         if (!in_) fail(errno);
         std::error_code error;
-        const std::uintmax_t size = fs::file_size(path, error);
+        const std::uintmax_t size = fs::file_size(files::os_path(path), error);
         if (!error) file_size_ = size;
     }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/os_error.h"
 #include "platform/temp_lock.h"
 
 namespace kestrune::files {
@@ -73,7 +74,8 @@ std::string TempLock::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return std::generic_category().message(written < 0 ? errno : ENOSPC);
+        if (written <= 0)
+            return reason(std::error_code(written < 0 ? errno : ENOSPC, std::generic_category()));
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return {};
@@ -83,7 +85,7 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
                                   const std::filesystem::path& target) {
     std::error_code error;
     std::filesystem::rename(path, target, error);
-    return error ? error.message() : std::string();
+    return error ? reason(error) : std::string();
 }
 
 void TempLock::discard(const std::filesystem::path& path) noexcept {

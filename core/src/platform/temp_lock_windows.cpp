@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/disk.h"
+#include "platform/os_error.h"
 #include "platform/temp_lock.h"
 
 namespace kestrune::files {
@@ -48,7 +50,7 @@ bool delete_pending(HANDLE file) {
 // Whether the open file is still called by the name it was opened with: its writer may have
 // renamed it over its target just before the lock came free.
 std::string error_text(DWORD code) {
-    return std::system_category().message(static_cast<int>(code));
+    return reason(std::error_code(static_cast<int>(code), std::system_category()));
 }
 
 bool in_use(DWORD code) {
@@ -58,8 +60,7 @@ bool in_use(DWORD code) {
 
 // Renames the open file over `target` through its handle; the Windows error code, 0 on success.
 DWORD rename_by_handle(HANDLE file, const std::filesystem::path& target) {
-    std::error_code ignored;
-    const std::wstring name = std::filesystem::absolute(target, ignored).wstring();
+    const std::wstring name = os_path(target).wstring();
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     info->ReplaceIfExists = TRUE;
@@ -93,8 +94,8 @@ TempLock::Outcome TempLock::create(const std::filesystem::path& path, std::error
     release();
     error.clear();
     const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_no_delete, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(os_path(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, share_no_delete,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error.assign(static_cast<int>(GetLastError()), std::system_category());
         return Outcome::failed;
@@ -103,7 +104,7 @@ TempLock::Outcome TempLock::create(const std::filesystem::path& path, std::error
     if (!lock(file, LOCKFILE_EXCLUSIVE_LOCK)) {
         error.assign(static_cast<int>(GetLastError()), std::system_category());
         release();
-        DeleteFileW(path.c_str());
+        DeleteFileW(os_path(path).c_str());
         return Outcome::failed;
     }
     if (delete_pending(file)) {
@@ -143,12 +144,11 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
         }
         if (!in_use(code)) break;
         // A folder in the way refuses for ever: no use waiting for it.
-        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const DWORD attributes = GetFileAttributesW(os_path(target).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             return error_text(code);
         if (attempt == rename_tries) {
-            return error_text(code) +
-                   " (still refused after about a second: another program may have it open)";
+            return error_text(code) + "；约一秒后仍被拒绝，可能有别的程序打开了它";
         }
         Sleep(rename_pause_ms);
     }
@@ -158,7 +158,7 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
         code == ERROR_INVALID_FUNCTION || code == ERROR_CALL_NOT_IMPLEMENTED) {
         release();
         for (int attempt = 1;; ++attempt) {
-            if (MoveFileExW(path.c_str(), target.c_str(),
+            if (MoveFileExW(os_path(path).c_str(), os_path(target).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
                 return {};
             code = GetLastError();
@@ -171,7 +171,7 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
 
 void TempLock::discard(const std::filesystem::path& path) noexcept {
     if (handle_ == none) {
-        DeleteFileW(path.c_str());
+        DeleteFileW(os_path(path).c_str());
         return;
     }
     FILE_DISPOSITION_INFO dispose{};
@@ -187,8 +187,8 @@ void TempLock::release() noexcept {
 }
 
 bool remove_if_unlocked(const std::filesystem::path& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | DELETE, share_all, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = CreateFileW(os_path(path).c_str(), GENERIC_READ | DELETE, share_all,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool removed = false;
     if (lock(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) &&

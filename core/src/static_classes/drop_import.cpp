@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "static_classes/file_read.h"
 
 namespace kestrune {
-
-namespace fs = std::filesystem;
 
 DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& work,
                           const json::Json& setting_info, const NamesTable& names) {
@@ -18,10 +17,10 @@ DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& 
     std::vector<std::string> files_dropped, files_found;
     for (const auto& path : dropped) {
         std::error_code ignored;
-        const fs::path p = files::from_utf8(path);
-        if (fs::is_regular_file(p, ignored)) {
+        const files::Kind kind = files::kind_of(files::from_utf8(path), ignored);
+        if (kind == files::Kind::file) {
             files_dropped.push_back(path);
-        } else if (fs::is_directory(p, ignored)) {
+        } else if (kind == files::Kind::folder) {
             for (auto& file : FileFilter::all_file(path, "^UISprite.+$", result.unreadable))
                 files_found.push_back(std::move(file));
         } else {

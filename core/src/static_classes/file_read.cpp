@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/os_error.h"
 #include "platform/text.h"
 
 namespace kestrune {
@@ -94,9 +98,7 @@ FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWor
         if (!import_passes(pattern, entry.name)) continue;
         kept.push_back(&entry);
         // Still filed: the item notes it, and an export of the item says why it failed.
-        std::error_code ignored;
-        if (!fs::is_regular_file(files::from_utf8(entry.path), ignored))
-            unreadable.push_back(entry.path);
+        if (!files::is_file(files::from_utf8(entry.path))) unreadable.push_back(entry.path);
     }
     FileDealResult result = file_kept(kept, count, list, options, texture, mesh);
     result.unreadable = std::move(unreadable);
@@ -139,36 +141,32 @@ namespace {
 
 // Lists one folder into `out`; with `unreadable` given, a folder that cannot be listed is noted
 // there instead of failing the whole listing.
-void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<fs::path>& visited,
+void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<files::FileIdentity>& visited,
                  std::vector<std::string>& out, std::vector<std::string>* unreadable) {
     // A folder reached twice (through a link back up the tree) is listed once.
-    std::error_code error;
-    const fs::path canonical = fs::canonical(dir, error);
-    if (!error && !visited.insert(canonical).second) return;
+    const std::optional<files::FileIdentity> identity = files::file_identity(dir);
+    if (identity && !visited.insert(*identity).second) return;
 
-    std::vector<fs::directory_entry> entries;
-    try {
-        for (const auto& entry : fs::directory_iterator(dir)) entries.push_back(entry);
-    } catch (const fs::filesystem_error& e) {
-        if (!unreadable)
-            throw IoError("cannot list " + files::to_utf8(dir) + ": " + e.code().message());
+    std::error_code error;
+    std::vector<files::FolderEntry> entries = files::list_folder(dir, error);
+    if (error) {
+        if (!unreadable) throw IoError(files::failure(files::Action::list_folder, dir, error));
         unreadable->push_back(files::to_utf8(dir));
         return;
     }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.path().filename() < b.path().filename();
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path.filename() < b.path.filename(); });
 
     std::vector<fs::path> folders;
     for (const auto& entry : entries) {
-        const std::string name = files::to_utf8(entry.path().filename());
+        const std::string name = files::to_utf8(entry.path.filename());
         if (!usable(name)) continue;
-        // The types the listing already read; links are followed, as by fs::is_directory.
-        std::error_code ignored;
-        if (entry.is_directory(ignored)) {
-            folders.push_back(entry.path());
+        // Links are followed; whatever is not a folder is passed on, so that a file that
+        // cannot be read is named rather than left out.
+        if (entry.kind == files::Kind::folder) {
+            folders.push_back(entry.path);
         } else if (!skip.matches(name)) {
-            out.push_back(files::to_utf8(entry.path()));
+            out.push_back(files::to_utf8(entry.path));
         }
     }
     for (const auto& folder : folders) list_folder(folder, skip, visited, out, unreadable);
@@ -179,7 +177,7 @@ void list_folder(const fs::path& dir, const rx::Regex& skip, std::set<fs::path>&
 std::vector<std::string> FileFilter::all_file(const std::string& dir_name,
                                               const std::string& skip_type) {
     const rx::Regex skip(skip_type, {.ignore_case = true});
-    std::set<fs::path> visited;
+    std::set<files::FileIdentity> visited;
     std::vector<std::string> out;
     list_folder(files::from_utf8(dir_name), skip, visited, out, nullptr);
     return out;
@@ -189,7 +187,7 @@ std::vector<std::string> FileFilter::all_file(const std::string& dir_name,
                                               const std::string& skip_type,
                                               std::vector<std::string>& unreadable) {
     const rx::Regex skip(skip_type, {.ignore_case = true});
-    std::set<fs::path> visited;
+    std::set<files::FileIdentity> visited;
     std::vector<std::string> out;
     list_folder(files::from_utf8(dir_name), skip, visited, out, &unreadable);
     return out;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/regex.h"
 
@@ -21,8 +22,7 @@ FaceGroups face_groups(const std::vector<std::string>& paths) {
     FaceGroups groups;
     for (const auto& path : paths) {
         const std::filesystem::path file = files::from_utf8(path);
-        std::error_code ignored;
-        if (!std::filesystem::is_regular_file(file, ignored)) continue;
+        if (!files::is_file(file)) continue;
         const auto key = face_key(files::to_utf8(file.filename()));
         if (!key) continue;
         auto group = std::find_if(groups.begin(), groups.end(),

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "structs_classes/per_work_list.h"
 
@@ -13,8 +14,7 @@ namespace kestrune {
 namespace {
 
 bool names_regular_file(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(files::from_utf8(path), ignored);
+    return files::is_file(files::from_utf8(path));
 }
 
 const char* bool_text(bool value) {

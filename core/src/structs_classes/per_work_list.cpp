@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/disk.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -41,9 +42,8 @@ std::string PerWorkList::append_name(const std::string& name, const NamesTable& 
 
 void PerWorkList::file_path(const std::string& path, const std::optional<std::string>& key,
                             bool texture) {
-    std::error_code ignored;
     const auto file = files::from_utf8(path);
-    const bool readable = std::filesystem::is_regular_file(file, ignored);
+    const bool readable = files::is_file(file);
 
     bool numbered_copy = false;
     std::string item_key;

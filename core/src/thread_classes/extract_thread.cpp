@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/guard.h"
@@ -56,13 +57,13 @@ std::vector<std::filesystem::path> make_folder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<fs::path> missing;
     std::error_code error;
-    for (fs::path at = files::from_utf8(folder); !at.empty() && !fs::exists(at, error);
+    for (fs::path at = files::from_utf8(folder);
+         !at.empty() && files::kind_of(at, error) == files::Kind::missing && !error;
          at = at.parent_path()) {
         missing.push_back(at);
         if (at == at.parent_path()) break;
     }
-    fs::create_directories(files::from_utf8(folder), error);
-    if (error) throw IoError("cannot create the folder " + folder + ": " + error.message());
+    files::make_folders(files::from_utf8(folder));
     return {missing.rbegin(), missing.rend()};
 }
 
@@ -278,7 +279,8 @@ void RestoreThread::remove_empty_made_folders() {
               [](const auto& a, const auto& b) { return a.native().size() > b.native().size(); });
     for (const auto& folder : made) {
         std::error_code ignored;
-        if (std::filesystem::is_empty(folder, ignored)) std::filesystem::remove(folder, ignored);
+        if (files::list_folder(folder, ignored).empty() && !ignored)
+            files::remove_entry(folder, ignored);
     }
 }
 

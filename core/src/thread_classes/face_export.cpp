@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
@@ -66,10 +67,10 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
     };
     const std::filesystem::path folder = files::from_utf8(job.save_path);
     const bool made = run_guarded(
-        "face export", [&] { std::filesystem::create_directories(folder); },
+        "face export", [&] { files::make_folders(folder); },
         [&](const std::string& message) {
             summary.failures.push_back(message);
-            say("接头失败：无法创建文件夹 " + job.save_path);
+            say("接头失败：" + message);
         });
     if (!made) return summary;
 

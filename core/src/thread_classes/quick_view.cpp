@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
@@ -20,8 +21,7 @@ namespace kestrune {
 namespace {
 
 bool names_existing_file(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(files::from_utf8(path), ignored);
+    return files::is_file(files::from_utf8(path));
 }
 
 std::string size_text(int width, int height) {
