@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "odd_paths.h"
 #include "painting_fixture.h"
 #include "platform/disk.h"
 #include "platform/files.h"
@@ -20,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrune;
+using kestrune::testing::nested_past;
+using kestrune::testing::odd_paths;
+using kestrune::testing::OddPath;
 
 // An empty names table in the work folder `root`, as the window reads it.
 void write_names(const fs::path& root) {
@@ -27,29 +31,10 @@ void write_names(const fs::path& root) {
     files::write_atomic(root / "core" / "assets" / "names.json", std::string_view("{}"));
 }
 
-// A folder path under `root` longer than `length` characters.
-fs::path nested_past(const fs::path& root, std::size_t length) {
-    fs::path folder = root;
-    for (int i = 0; folder.native().size() <= length; ++i)
-        folder /= "nested_folder_" + std::to_string(i) + "_abcdefghijklmnopqrstuvwxyz";
-    return folder;
-}
-
 TEST(CliPaths, LongAndOddPathsAreReadAndExportedIntoALongFolder) {
     const kestrune::testing::TempDir temp;
     const fs::path in = temp.path() / "in";
-    struct Case {
-        fs::path folder;
-        std::string name;      // of the texture and its mesh
-        std::string exported;  // the file written for it
-    };
-    const std::vector<Case> cases = {
-        {nested_past(in, 270), "abc_2", "abc_2.png"},
-        {in, "CON", "CON-.png"},
-        {in, "aux", "aux-.png"},
-        {in / "sub.", "def_h", "def_h.png"},
-        {in / "sub2 ", "ghi", "ghi.png"},
-    };
+    const std::vector<OddPath> cases = odd_paths(in);
     std::vector<Image> expected;
     std::uint32_t seed = 0;
     for (const auto& c : cases) {

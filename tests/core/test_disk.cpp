@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "odd_paths.h"
 #include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -22,6 +23,7 @@ namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::nested_past;
 
 TEST(Disk, ExtendedLengthFormOfWindowsPaths) {
     struct Case {
@@ -64,14 +66,6 @@ TEST(Disk, OsPathIsAbsoluteAndShownPlain) {
     EXPECT_EQ(files::os_path(relative).wstring(),
               files::extended_length(here + L"\\" + relative.wstring()));
     EXPECT_EQ(files::plain_path(files::os_path(relative)).wstring(), here + L"\\导出\\sub.\\x.png");
-}
-
-// A folder path under `root` longer than `length` characters.
-fs::path nested_past(const fs::path& root, std::size_t length) {
-    fs::path folder = root;
-    for (int i = 0; folder.native().size() <= length; ++i)
-        folder /= "nested_folder_" + std::to_string(i) + "_abcdefghijklmnopqrstuvwxyz";
-    return folder;
 }
 
 // Made, written, listed and read through the platform layer, then imported as a drop on the

@@ -14,6 +14,7 @@
 #include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
+#include "odd_paths.h"
 #include "painting_fixture.h"
 #include "platform/disk.h"
 #include "platform/files.h"
@@ -481,31 +482,12 @@ TEST_F(MainFrameExport, ACancelledChooserIsNoFinishedTaskAndLeavesTheProgramRunn
     EXPECT_TRUE(fs::exists(single));
 }
 
-// A folder path under `root` longer than `length` characters.
-fs::path nested_past(const fs::path& root, std::size_t length) {
-    fs::path folder = root;
-    for (int i = 0; folder.native().size() <= length; ++i)
-        folder /= "nested_folder_" + std::to_string(i) + "_abcdefghijklmnopqrstuvwxyz";
-    return folder;
-}
-
 // The paths Windows users meet, dropped on the window and exported into a folder whose path is
 // longer than 260 characters: a folder nested past 260 characters, files named like devices,
 // folders whose names end in a dot or a space. Elsewhere these are ordinary names.
 TEST_F(MainFrameExport, LongAndOddPathsAreImportedAndExported) {
     const fs::path in = work_.path() / "in";
-    struct Case {
-        fs::path folder;
-        std::string name;      // of the texture and its mesh
-        std::string exported;  // the file written for it
-    };
-    const std::vector<Case> cases = {
-        {nested_past(in, 270), "abc_2", "abc_2.png"},
-        {in, "CON", "CON-.png"},
-        {in, "aux", "aux-.png"},
-        {in / "sub.", "def_h", "def_h.png"},
-        {in / "sub2 ", "ghi", "ghi.png"},
-    };
+    const std::vector<OddPath> cases = odd_paths(in);
     std::uint32_t seed = 0;
     for (const auto& c : cases) {
         const fixtures::Painting p =
