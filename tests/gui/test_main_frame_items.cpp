@@ -312,6 +312,22 @@ TEST_F(MainFrameItems, AnActionRunsOnAClickOrOnEnterNotWhenTheCursorLandsOnIt) {
     EXPECT_EQ(forced(), before);
 }
 
+// The native tree of Windows, given the focus while a click changes its selection, selects its
+// first node for the focus inside that change and draws both as selected.
+TEST_F(MainFrameItems, AClickGivesTheTreeTheFocusBeforeTheTreeHandlesIt) {
+    open_and_drop();
+    wxWindow::FindWindowByName("m_choice_filter", frame_)->SetFocus();
+    pump_events();
+    ASSERT_NE(wxWindow::FindFocus(), tree_);
+    wxRect row;
+    ASSERT_TRUE(tree_->GetBoundingRect(to_item(item("b")->tree_ID), row, true));
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+    click.SetEventObject(tree_);
+    tree_->ProcessWindowEvent(click);  // the window's handler, before the tree's own handling
+    EXPECT_EQ(wxWindow::FindFocus(), tree_);
+}
+
 TEST_F(MainFrameItems, SetAbleRemoveAndSplit) {
     open_and_drop();
     auto b = item("b");

@@ -33,6 +33,17 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
 void MainFrame::on_tree_click(wxMouseEvent& event) {
     event.Skip();  // the tree selects the node as usual
     guarded("on_tree_click", [&] {
+        // The tree takes the focus before it handles the click. The native tree of Windows
+        // would take it in the middle of changing the selection, select its first node for the
+        // focus there and leave both that node and the clicked one drawn as selected. A node it
+        // selects for the focus alone is no choice of the user's: the click makes that.
+        if (wxWindow::FindFocus() != m_treeCtrl_info) {
+            const bool had_selection = m_treeCtrl_info->GetSelection().IsOk();
+            with_selection_guard([&] {
+                m_treeCtrl_info->SetFocus();
+                if (!had_selection) m_treeCtrl_info->Unselect();
+            });
+        }
         int where = 0;
         const wxTreeItemId node = m_treeCtrl_info->HitTest(event.GetPosition(), where);
         const bool on_row = (where & (wxTREE_HITTEST_ONITEM | wxTREE_HITTEST_ONITEMRIGHT)) != 0;
