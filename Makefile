@@ -92,7 +92,7 @@ $(WIN_BUILD_DIR)/CMakeCache.txt: | windows-deps
 windows: windows-deps $(WIN_BUILD_DIR)/CMakeCache.txt
 	@cmake --build $(WIN_BUILD_DIR) -j $(JOBS)
 
-windows-dist: windows
+windows-dist: deps windows
 	scripts/windows/dist.sh $(WIN_BUILD_DIR) dist
 
 test-windows: windows-dist build

@@ -1,5 +1,5 @@
 ; The Windows installer of Kestrune. scripts/windows/dist.sh passes VERSION, STAGE (the staged
-; zip folder) and OUTFILE. The programs go to Program Files; the default data files to
+; zip folder), WIZARD_BITMAP (the picture of the welcome and finish pages) and OUTFILE. The programs go to Program Files; the default data files to
 ; {app}\defaults\core\assets, from which each user's %APPDATA%\Kestrune is filled at first start,
 ; so the installed program never writes under Program Files.
 ; A 64-bit installer, like the programs it installs (and Wine needs no 32-bit part to test it).
@@ -17,7 +17,11 @@ SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune"
 !define MUI_ICON "${STAGE}\core\assets\sf_icon.ico"
 !define MUI_UNICON "${STAGE}\core\assets\sf_icon.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
 
+!insertmacro MUI_PAGE_WELCOME
+; The button reads "我接受(I)" (the language file's own text names it "我同意(I)").
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须在接受后才能安装 $(^NameDA)。"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES

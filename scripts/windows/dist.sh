@@ -43,9 +43,18 @@ as_text /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64
 as_text /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licences/gcc-runtime.txt"
 as_text "$prefix/versions.txt" "$stage/licences/versions.txt"
 
+# The installer's welcome and finish pages show our own picture beside their text: the
+# program's default picture cut to the wizard's 164 × 314, as the 24-bit BMP the wizard reads
+# (ImageMagick, from scripts/install-deps.sh).
+command -v convert >/dev/null || { echo "dist.sh: ImageMagick's convert is missing" >&2; exit 1; }
+wizard_bitmap=$build/dist/wizard.bmp
+convert "$root/core/assets/img.png" -resize x314 -crop 164x314+120+0 +repage \
+  -background white -alpha remove -alpha off -type TrueColor "BMP3:$wizard_bitmap"
+
 rm -f "$dist/$name.zip" "$dist/Kestrune-$version-setup.exe"
 (cd "$build/dist" && cmake -E tar cf "$dist/$name.zip" --format=zip "$name")
 
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
-  -DOUTFILE="$dist/Kestrune-$version-setup.exe" "$root/packaging/windows/kestrune.nsi"
+  -DWIZARD_BITMAP="$wizard_bitmap" -DOUTFILE="$dist/Kestrune-$version-setup.exe" \
+  "$root/packaging/windows/kestrune.nsi"
 ls -l "$dist/$name.zip" "$dist/Kestrune-$version-setup.exe"

@@ -34,6 +34,9 @@ fi
 # Wine links no CJK font of its own; real Windows has them. Its dialog fonts fall back to
 # WenQuanYi Micro Hei (fonts-wqy-microhei, through fontconfig).
 wine regedit "$root/scripts/windows/wine-cjk-fonts.reg" >/dev/null 2>&1
+# The installer's dialogs ask for SimSun by its Chinese name, which a REGEDIT4 file cannot carry.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 宋体 /d 'WenQuanYi Micro Hei' /f \
+  >/dev/null 2>&1
 wineserver -w
 
 tests_exe() { find "$build" -name "$1.exe" -not -path '*/dist/*' | head -1; }
@@ -133,15 +136,17 @@ same_export() {
 note "demo export against Linux"
 check demo_export same_export
 
-# The installer: silent install, the installed CLI runs, the uninstaller takes it away.
-installer_round_trip() {
-  local installed
-  installed=$(winepath -u 'C:\Program Files\Kestrune')
-  wine "$dist/Kestrune-$version-setup.exe" /S
+# The installer: silent install (into its default folder, or a folder given with /D), the
+# installed CLI runs, the uninstaller takes it away.
+installer_round_trip() {  # installer_round_trip FOLDER default|given
+  local installed options=(/S)
+  installed=$(winepath -u "$1")
+  [[ $2 == default ]] || options+=("/D=$1")
+  wine "$dist/Kestrune-$version-setup.exe" "${options[@]}"
   wineserver -w
   [[ -f $installed/kestrune.exe && -f $installed/defaults/core/assets/names.json ]] ||
     { echo "not installed into $installed"; return 1; }
-  [[ ! -e $installed/core ]] || { echo "data under Program Files"; return 1; }
+  [[ ! -e $installed/core ]] || { echo "data in the programs' folder"; return 1; }
   wine "$installed/kestrune-cli.exe" --version
   wine "$installed/uninstall.exe" /S
   wineserver -w
@@ -150,8 +155,13 @@ installer_round_trip() {
   [[ ! -e $installed ]] || { echo "left behind:"; find "$installed"; return 1; }
   echo "installed, ran and removed"
 }
-note "installer"
-check installer installer_round_trip
+while IFS='|' read -r name folder how; do
+  note "installer into $folder"
+  check "$name" installer_round_trip "$folder" "$how" </dev/null
+done <<'CASES'
+installer|C:\Program Files\Kestrune|default
+installer_chinese_folder|C:\程序\Kestrune测试|given
+CASES
 
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "Windows tests failed: ${failed[*]}"
