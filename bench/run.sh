@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # The restore benchmark: generates the paintings into bench/out (kept between runs), measures
 # each restore's peak memory in a process of its own, then times everything and prints the table.
-# Then the PNG writer against libspng at zlib level 6 on the restored paintings and on the
-# painted-art set, reading and preview, and the batch export: twenty paintings of the same sizes
-# through kestrune-cli export, with one job and with one a core, in both compression modes,
-# timed and compared with those tables, and the window's export of the same folder against the
-# command line's with the same jobs. Then JSON names tables of 50k to 1M keys parsed and
+# Then the PNG writer against zlib level 6 over the same filtered rows on the restored paintings
+# and on each art set, reading and preview, and the batch export: twenty paintings of the same
+# sizes through kestrune-cli export, with one job and with one a core, in both compression
+# modes, timed and compared with those tables, and the window's export of the same folder
+# against the command line's with the same jobs; then each set's export with one and two jobs
+# in paintings a second. Then JSON names tables of 50k to 1M keys parsed and
 # written, and the peak memory of an export of the largest canvases at four jobs against the
 # worker's memory budget. Last the full-size viewer's drawing at 4096 x 4096, under Xvfb when no
 # display is set.
-# The painted-art set is made from the portraits of the Debian package wesnoth-1.16-data, which
-# is fetched once with apt-get download and unpacked into the build folder (nothing of it is
-# committed); without it (no network) that set is left out.
+# The art sets (bench/art_paintings.h) are made from the free art of three Debian packages:
+# wesnoth-1.16-data (painted portraits), renpy-thequestion (flat-shaded characters) and
+# hedgewars-data (cartoon sprites), each fetched once with apt-get download and the art unpacked
+# into the build folder (nothing of it is committed); a set whose package cannot be fetched (no
+# network) is left out.
 # usage: bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -102,6 +105,8 @@ done
 "$batch" generate "$out/batch"
 "$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt" "$gui_export" \
     core/assets
+
+"$batch" rates "$cli" "$out/batch-export" "restored=$out/batch" "${art[@]}"
 
 "$json"
 "$canvas" "$out/canvas" "$cli"
