@@ -53,15 +53,16 @@ constexpr int fast_level = 5;
 // its size; levels 8 and 9 are two to three times slower than 7 and close that on no kind but
 // characters. No row filter choice closes it either: per-row entropy, a running cost table, a
 // bias toward the previous row's filter and trial deflates of every filter all pick Paeth almost
-// everywhere and gain at most 0.4 %. So the rows go through in rounds of 3 MiB, the first third
-// of each at level 10 and the rest at level 7, a shorter last round split alike. The share of
-// level 10 a picture needs to stay below zlib-6 ranges from a twentieth (characters) to almost a
-// third (painted portraits, sprites with many small pieces), and no cheap measure of the rows
-// (their density, the two levels' sizes on a first part) tells the two apart, so every picture
-// gets the third: 0.96-1.00 times zlib-6's size on every kind. Giving level 10 to the densest
-// parts instead of the first third of every round was tried and loses on sprites. Every part
-// restarts the window, which costs about 1.4 KB; rows of at most one third of a round go
-// through level 10 alone.
+// everywhere and gain at most 0.4 %. So the rows go through in rounds of 3 MiB, the first two
+// fifths of each at level 10 and the rest at level 7, a shorter last round split alike. The share
+// of level 10 a picture needs to stay below zlib-6 ranges from a twentieth (characters) to a third
+// (painted portraits, where a third lands at 1.000, and sprites with many small pieces), and no
+// cheap measure of the rows (their density, the two levels' sizes on a first part) tells them
+// apart, so every picture gets two fifths: 0.96-0.998 times zlib-6's size on every kind, at
+// about twice zlib-6's speed on procedural paintings, as fast as it on painted portraits and at
+// half its speed on characters and sprites. Giving level 10 to the densest parts instead was
+// tried and loses on sprites. Every part restarts the window, which costs about 1.4 KB; rows of
+// at most two fifths of a round go through level 10 alone.
 constexpr std::size_t small_round = std::size_t{3} << 20;
 
 struct Part {
@@ -70,11 +71,11 @@ struct Part {
 };
 
 std::vector<Part> small_parts(std::size_t total) {
-    if (total <= small_round / 3) return {{0, total, true}};
+    if (total <= small_round * 2 / 5) return {{0, total, true}};
     std::vector<Part> parts;
     for (std::size_t at = 0; at < total; at += small_round) {
         const std::size_t n = std::min(small_round, total - at);
-        const std::size_t first = (n + 2) / 3;
+        const std::size_t first = (2 * n + 4) / 5;
         parts.push_back({at, first, true});
         parts.push_back({at + first, n - first, false});
     }
