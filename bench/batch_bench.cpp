@@ -10,6 +10,10 @@
 //                                GUI (kestrune-gui-export-bench) and the shipped assets folder,
 //                                also the window's export of the same folder, under Xvfb unless
 //                                a display is set, against the command line's with the same jobs
+//   rates CLI OUT SET=DIR ...    the paintings a second of the export of each set with --jobs 1
+//                                and --jobs 2 in both modes; DIR holds Texture2D and Mesh, or
+//                                one folder a painting with painting.png and painting-mesh.obj
+//                                (an art set), which is laid out as an export's input under OUT
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -348,9 +352,56 @@ int run(const fs::path& dir, const std::string& cli, const fs::path& out, const 
     return 0;
 }
 
+// An art set's paintings as an export's input: DIR/<p>/painting.png and painting-mesh.obj
+// linked (or copied) to OUT/Texture2D/<p>.png and OUT/Mesh/<p>-mesh.obj.
+fs::path export_input(const fs::path& dir, const fs::path& out) {
+    if (fs::exists(dir / "Texture2D")) return dir;
+    fs::remove_all(out);
+    fs::create_directories(out / "Texture2D");
+    fs::create_directories(out / "Mesh");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (!fs::exists(entry.path() / "painting.png")) continue;
+        const std::string name = files::to_utf8(entry.path().filename());
+        const auto link = [](const fs::path& from, const fs::path& to) {
+            std::error_code error;
+            fs::create_hard_link(from, to, error);
+            if (error) fs::copy_file(from, to);
+        };
+        link(entry.path() / "painting.png", texture_of(out, name));
+        link(entry.path() / "painting-mesh.obj", mesh_of(out, name));
+    }
+    return out;
+}
+
+int rates(const std::string& cli, const fs::path& out, const std::vector<std::string>& sets) {
+    std::printf("\nbatch export per set: paintings a second through kestrune-cli export\n");
+    std::printf("%-11s %5s | %6s %8s %8s\n", "set", "mode", "count", "jobs 1", "jobs 2");
+    for (const std::string& entry : sets) {
+        const std::size_t eq = entry.find('=');
+        if (eq == std::string::npos) throw std::invalid_argument("not SET=DIR: " + entry);
+        const std::string set = entry.substr(0, eq);
+        const fs::path input = export_input(files::from_utf8(entry.substr(eq + 1)),
+                                            out.parent_path() / ("batch-input-" + set));
+        const std::size_t count = png_count(input / "Texture2D");
+        for (const char* mode : {"small", "fast"}) {
+            Export one{mode, 1}, two{mode, 2};
+            if (!export_once(one, input, cli, out, count) ||
+                !export_once(two, input, cli, out, count)) {
+                return 1;
+            }
+            std::printf("%-11s %5s | %6zu %8.2f %8.2f\n", set.c_str(), mode, count,
+                        1000 / one.each_ms, 1000 / two.each_ms);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 int usage() {
-    std::fputs("usage: kestrune-batch-bench generate DIR | run DIR CLI OUT FIGURES [GUI ASSETS]\n",
-               stderr);
+    std::fputs(
+        "usage: kestrune-batch-bench generate DIR | run DIR CLI OUT FIGURES [GUI ASSETS] |\n"
+        "                            rates CLI OUT SET=DIR ...\n",
+        stderr);
     return 2;
 }
 
@@ -368,6 +419,10 @@ int main(int argc, char** argv) {
             return run(files::from_utf8(args[1]), args[2], files::from_utf8(args[3]),
                        files::from_utf8(args[4]), gui ? args[5] : std::string(),
                        gui ? files::from_utf8(args[6]) : fs::path());
+        }
+        if (args.size() >= 4 && args[0] == "rates") {
+            return rates(args[1], files::from_utf8(args[2]),
+                         std::vector<std::string>(args.begin() + 3, args.end()));
         }
         return usage();
     } catch (const std::exception& e) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/png_writer_filter.h"
+
 namespace kestrune::bench {
 
 namespace {
@@ -115,19 +117,39 @@ void chunk(Bytes& out, std::string_view type, const std::uint8_t* data, std::siz
                    crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> reference_png(const Image& rgba) {
-    if (rgba.format() != PixelFormat::RGBA) throw std::invalid_argument("not an RGBA image");
+// Signature and IHDR.
+Bytes rgba_head(const Image& rgba) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
     put32(ihdr, static_cast<std::uint32_t>(rgba.width()));
     put32(ihdr, static_cast<std::uint32_t>(rgba.height()));
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, no interlace
     chunk(out, "IHDR", ihdr.data(), ihdr.size());
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> reference_png(const Image& rgba) {
+    if (rgba.format() != PixelFormat::RGBA) throw std::invalid_argument("not an RGBA image");
+    Bytes out = rgba_head(rgba);
     const Bytes idat = deflate_level6(filtered(rgba));
     for (std::size_t at = 0; at < idat.size(); at += 8192) {
         chunk(out, "IDAT", idat.data() + at, std::min<std::size_t>(8192, idat.size() - at));
+    }
+    chunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
+std::vector<std::uint8_t> zlib6_png(const Image& rgba) {
+    if (rgba.format() != PixelFormat::RGBA) throw std::invalid_argument("not an RGBA image");
+    Bytes rows((rgba.stride() + 1) * static_cast<std::size_t>(rgba.height()));
+    png::filter_image(rgba, rows.data());
+    const Bytes idat = deflate_level6(rows);
+    Bytes out = rgba_head(rgba);
+    constexpr std::size_t idat_size = std::size_t{256} << 10;  // as ours
+    for (std::size_t at = 0; at < idat.size(); at += idat_size) {
+        chunk(out, "IDAT", idat.data() + at, std::min(idat_size, idat.size() - at));
     }
     chunk(out, "IEND", nullptr, 0);
     return out;

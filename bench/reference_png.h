@@ -16,4 +16,10 @@ std::vector<std::uint8_t> reference_png(const Image& rgba);
 // each row by libspng's own adaptive choice. The speed yardstick of our writer.
 std::vector<std::uint8_t> libspng_png(const Image& rgba);
 
+// Our writer's filtered rows compressed by zlib at level 6 with the Z_FILTERED strategy, as
+// libpng and libspng compress them (a percent or two smaller than zlib's default strategy on
+// filtered rows): the yardstick of both compression modes' size and speed.
+// IDAT chunks of our writer's size.
+std::vector<std::uint8_t> zlib6_png(const Image& rgba);
+
 }  // namespace kestrune::bench

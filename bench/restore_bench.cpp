@@ -2,7 +2,7 @@
 // its floor (decoding the texture plus encoding the result), the output size with the usual PNG
 // writer's, and a restore's peak memory with the texture and canvas it must hold.
 //   generate DIR             writes the paintings under DIR (kept while their settings match)
-//   generate-art PORTRAITS DIR   the painted-art set (art_paintings.h) from the portraits
+//   generate-art SET ART DIR     the art set SET (art_paintings.h) from the PNG files under ART
 //   names                    prints the paintings' names
 //   peak DIR/NAME            one restore, then this process's peak resident size in KiB
 //   measure DIR RUNS [NAME=PEAK_KIB ...]   times everything and prints the table; the medians
@@ -206,7 +206,7 @@ int measure(const fs::path& root, int runs, const std::map<std::string, long>& p
 
 int usage() {
     std::fputs(
-        "usage: kestrune-restore-bench generate DIR | generate-art PORTRAITS DIR | names |\n"
+        "usage: kestrune-restore-bench generate DIR | generate-art SET ART DIR | names |\n"
         "                              peak DIR/NAME |\n"
         "                              measure DIR RUNS [NAME=PEAK_KIB ...]\n",
         stderr);
@@ -216,8 +216,8 @@ int usage() {
 int run(const std::vector<std::string_view>& args) {
     if (args.size() == 2 && args[0] == "generate") {
         generate(fs::path(args[1]));
-    } else if (args.size() == 3 && args[0] == "generate-art") {
-        bench::generate_art(fs::path(args[1]), fs::path(args[2]));
+    } else if (args.size() == 4 && args[0] == "generate-art") {
+        bench::generate_art(bench::art_set(args[1]), fs::path(args[2]), fs::path(args[3]));
     } else if (args.size() == 1 && args[0] == "names") {
         for (const BenchPainting& entry : bench_paintings()) std::printf("%s\n", entry.name);
     } else if (args.size() == 2 && args[0] == "peak") {

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # The restore benchmark: generates the paintings into bench/out (kept between runs), measures
 # each restore's peak memory in a process of its own, then times everything and prints the table.
-# Then the PNG writer against libspng at zlib level 6 on the restored paintings and on the
-# painted-art set, reading and preview, and the batch export: twenty paintings of the same sizes
-# through kestrune-cli export, with one job and with one a core, in both compression modes,
-# timed and compared with those tables, and the window's export of the same folder against the
-# command line's with the same jobs. Then JSON names tables of 50k to 1M keys parsed and
+# Then the PNG writer against zlib level 6 over the same filtered rows on the restored paintings
+# and on each art set, reading and preview, and the batch export: twenty paintings of the same
+# sizes through kestrune-cli export, with one job and with one a core, in both compression
+# modes, timed and compared with those tables, and the window's export of the same folder
+# against the command line's with the same jobs; then each set's export with one and two jobs
+# in paintings a second. Then JSON names tables of 50k to 1M keys parsed and
 # written, and the peak memory of an export of the largest canvases at four jobs against the
 # worker's memory budget. Last the full-size viewer's drawing at 4096 x 4096, under Xvfb when no
 # display is set.
-# The painted-art set is made from the portraits of the Debian package wesnoth-1.16-data, which
-# is fetched once with apt-get download and unpacked into the build folder (nothing of it is
-# committed); without it (no network) that set is left out.
+# The art sets (bench/art_paintings.h) are made from the free art of three Debian packages:
+# wesnoth-1.16-data (painted portraits), renpy-thequestion (flat-shaded characters) and
+# hedgewars-data (cartoon sprites), each fetched once with apt-get download and the art unpacked
+# into the build folder (nothing of it is committed); a set whose package cannot be fetched (no
+# network) is left out.
 # usage: bench/run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -39,23 +42,57 @@ out=bench/out
 "$bin" generate "$out"
 
 art_root=$build/bench-art
-portraits=$art_root/usr/share/games/wesnoth/1.16/data/core/images/portraits
-if [ ! -d "$portraits" ]; then
+# Unpacks the members of the Debian package that match the patterns into the art folder, once.
+fetch_art() {
+    local package=$1 source=$2
+    shift 2
+    [ -d "$art_root/$source" ] && return 0
     mkdir -p "$art_root"
-    echo "fetching wesnoth-1.16-data for the painted-art set"
-    if (cd "$art_root" && apt-get download wesnoth-1.16-data); then
-        dpkg-deb --fsys-tarfile "$art_root"/wesnoth-1.16-data_*.deb |
-            tar -x -C "$art_root" --wildcards './usr/share/games/wesnoth/1.16/data/core/images/portraits/*'
-        rm -f "$art_root"/wesnoth-1.16-data_*.deb
-    fi
-fi
+    echo "fetching $package for the art sets"
+    (cd "$art_root" && apt-get download "$package") || return 1
+    dpkg-deb --fsys-tarfile "$art_root/${package}"_*.deb | tar -x -C "$art_root" --wildcards "$@"
+    rm -f "$art_root/${package}"_*.deb
+}
+hedgewars=usr/share/games/hedgewars/Data
+# Backdrops, land textures, masks and weather are not sprites.
+prune_sprites() {
+    find "$art_root/$hedgewars" -name '*.png' \( -name 'Sky*' -o -name 'horizont*' -o \
+        -name 'Land*Tex*' -o -name 'Border*' -o -name 'Chunk*' -o -name '*Flake*' -o \
+        -name 'SD*' -o -name 'Clouds*' -o -name '*Splash*' -o -name '*Droplet*' -o \
+        -name '*Water*' -o -name '*_mask*' -o -name 'icon*' -o -name 'Dust*' -o \
+        -name 'Progress*' \) -delete
+}
+# set, package, folder of its art, members to unpack
+art_sets=(
+    "portraits wesnoth-1.16-data usr/share/games/wesnoth/1.16/data/core/images/portraits"
+    "characters renpy-thequestion usr/share/games/renpy/the_question/game/images"
+    "sprites hedgewars-data $hedgewars"
+)
 art=()
-if [ -d "$portraits" ]; then
-    "$bin" generate-art "$portraits" "$art_root/paintings"
-    art=("$art_root/paintings")
-else
-    echo "the painted-art set is left out: wesnoth-1.16-data could not be fetched" >&2
-fi
+portraits_paintings=
+for entry in "${art_sets[@]}"; do
+    read -r set package source <<<"$entry"
+    case $set in
+        portraits) members=("./$source/*") ;;
+        characters) members=("./$source/sylvie*.png") ;;
+        sprites) members=(--no-wildcards-match-slash "./$hedgewars/Forts/*.png"
+            "./$hedgewars/Themes/*/*.png" "./$hedgewars/Graphics/Hats/*.png"
+            "./$hedgewars/Graphics/*.png") ;;
+    esac
+    if fetch_art "$package" "$source" "${members[@]}"; then
+        if [ "$set" = sprites ]; then prune_sprites; fi
+        # the portraits keep the folder they always had
+        paintings=$art_root/paintings-$set
+        if [ "$set" = portraits ]; then
+            paintings=$art_root/paintings
+            portraits_paintings=$paintings
+        fi
+        "$bin" generate-art "$set" "$art_root/$source" "$paintings"
+        art+=("$set=$paintings")
+    else
+        echo "the $set set is left out: $package could not be fetched" >&2
+    fi
+done
 peaks=()
 for name in $("$bin" names); do
     peaks+=("$name=$("$bin" peak "$out/$name")")
@@ -63,11 +100,13 @@ done
 "$bin" measure "$out" "$runs" "${peaks[@]}"
 
 "$encode" "$out" "$runs" "${art[@]}"
-"$preview" "$out" "$runs" "${art[@]}"
+"$preview" "$out" "$runs" ${portraits_paintings:+"$portraits_paintings"}
 
 "$batch" generate "$out/batch"
 "$batch" run "$out/batch" "$cli" "$out/batch-export" "$out/engine-figures.txt" "$gui_export" \
     core/assets
+
+"$batch" rates "$cli" "$out/batch-export" "restored=$out/batch" "${art[@]}"
 
 "$json"
 "$canvas" "$out/canvas" "$cli"

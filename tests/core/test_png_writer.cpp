@@ -153,6 +153,59 @@ TEST(PngWriter, ManyPartsReadBackAsOneStream) {
     }
 }
 
+// Rows of three kinds, which the two levels of "small" treat very differently: noise, which
+// neither compresses; short random words repeated at odd distances, where near-optimal parsing
+// gains most over lazy matching; and clear rows, long runs that both squeeze to nothing.
+enum class Band { noise, words, clear };
+
+Image banded(int w, int h, const std::vector<Band>& bands, unsigned seed) {
+    Image image(w, h, PixelFormat::RGBA);
+    std::mt19937 rng(seed);
+    Bytes words;
+    for (int i = 0; i < 64; ++i) words.push_back(static_cast<std::uint8_t>(rng() % 7 * 37));
+    const int band_rows = (h + static_cast<int>(bands.size()) - 1) / static_cast<int>(bands.size());
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = image.row(y);
+        const std::size_t n = image.stride();
+        switch (bands[static_cast<std::size_t>(y / band_rows)]) {
+            case Band::noise:
+                for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(rng());
+                break;
+            case Band::words:
+                for (std::size_t i = 0; i < n;) {
+                    const std::size_t at = rng() % 48, len = 3 + rng() % 13;
+                    for (std::size_t k = 0; k < len && i < n; ++k) row[i++] = words[at + k];
+                }
+                break;
+            case Band::clear:
+                std::fill(row, row + n, std::uint8_t{0});
+                break;
+        }
+    }
+    return image;
+}
+
+// Over 3 MiB of rows, so that parts at both levels alternate, with their boundaries falling in
+// bands of every kind.
+TEST(PngWriter, RowsUnlikeAtTheTwoLevelsReadBackExactly) {
+    using enum Band;
+    const std::vector<std::vector<Band>> layouts = {
+        {noise, words},
+        {words, noise},
+        {clear, words, clear, noise, words},
+        {words, clear, noise, clear, words, noise, clear},
+    };
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE("layout " + std::to_string(i));
+        const Image image = banded(1200, 1100, layouts[i], static_cast<unsigned>(20 + i));
+        for (const PngCompression mode : {PngCompression::small, PngCompression::fast}) {
+            const Bytes file = png::encode(image, mode);
+            EXPECT_EQ(decode_png(file, "bands"), image);
+            EXPECT_EQ(spng_rgba(file), rgba_of(image));
+        }
+    }
+}
+
 TEST(PngWriter, ImagesPngCannotHoldAreRefused) {
     EXPECT_THROW(png::encode(Image(0, 3, PixelFormat::RGBA), PngCompression::small), ValueError);
     EXPECT_THROW(png::encode(Image(3, 0, PixelFormat::Gray), PngCompression::fast), ValueError);

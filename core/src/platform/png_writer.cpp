@@ -35,24 +35,34 @@ using Bytes = std::vector<std::uint8_t>;
 // Big enough that chunk headers cost nothing, small enough for any reader's buffers.
 constexpr std::size_t idat_size = std::size_t{256} << 10;
 
-// Measured against zlib level 6 with adaptive filters (single core, filtering included) on
-// restored paintings, procedural ones and ones composed from painted character art.
+// Measured against zlib level 6 (Z_FILTERED, as libpng and libspng use it) over these same
+// filtered rows, on one core, on four kinds of paintings: procedural ones, and ones composed
+// from painted portraits, from flat-shaded anime-style characters and from cartoon sprites.
 //
-// "fast" is libdeflate's level 4: 1-4 % more bytes at five to nine times zlib-6's speed.
-constexpr int fast_level = 4;
+// "fast" is libdeflate's level 5: 1-3.5 % more bytes. Level 4 is a fifth faster but writes
+// 5-6.5 % more bytes than zlib-6 on flat-shaded characters, whose smooth gradients want lazy
+// matching. Its speed depends on the art: five to eight times zlib-6's on painted and
+// procedural paintings, three to five on characters and two to three on sprites, where zlib
+// itself flies through the long runs of the transparent areas.
+constexpr int fast_level = 5;
 
 // "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
-// parsing, writes 4-5 % fewer bytes than zlib-6 but on painted art, whose filtered rows are
-// mostly literals, it is slower than zlib-6 (0.7-0.85 times its speed); levels 8 and 9 are two
-// to three times faster but stay 0-0.7 % above zlib-6's size, and no row filter choice closes
-// that: per-row entropy, a running cost table, a bias toward the previous row's filter and trial
-// deflates of every filter all pick Paeth almost everywhere and gain at most 0.4 %. So the rows
-// go through in rounds of 3 MiB, the first third of each at level 10 and the rest at level 7
-// (a quarter of zlib-6's time for 0.5-1.5 % more bytes), a shorter last round split alike:
-// on painted art 0.987-0.999 times zlib-6's size at about 1.4-1.7 times its speed (a third
-// at level 10 is about the least that stays below zlib-6's size there), on procedural
-// paintings 0.99-1.00 at about 2.5 times. Every part restarts the window, which
-// costs about 1.4 KB; rows of at most one third of a round go through level 10 alone.
+// parsing, writes 4-8 % fewer bytes than zlib-6, but it is slower than zlib-6 everywhere: a
+// little on painted portraits, four times on characters and five to ten times on sprites. Level
+// 7 takes a quarter to two thirds of zlib-6's time and lands between 1.4 % below and 1.7 % above
+// its size; levels 8 and 9 are two to three times slower than 7 and close that on no kind but
+// characters. No row filter choice closes it either: per-row entropy, a running cost table, a
+// bias toward the previous row's filter and trial deflates of every filter all pick Paeth almost
+// everywhere and gain at most 0.4 %. So the rows go through in rounds of 3 MiB, the first two
+// fifths of each at level 10 and the rest at level 7, a shorter last round split alike. The share
+// of level 10 a picture needs to stay below zlib-6 ranges from a twentieth (characters) to a third
+// (painted portraits, where a third lands at 1.000, and sprites with many small pieces), and no
+// cheap measure of the rows (their density, the two levels' sizes on a first part) tells them
+// apart, so every picture gets two fifths: 0.96-0.998 times zlib-6's size on every kind, at
+// about twice zlib-6's speed on procedural paintings, as fast as it on painted portraits and at
+// half its speed on characters and sprites. Giving level 10 to the densest parts instead was
+// tried and loses on sprites. Every part restarts the window, which costs about 1.4 KB; rows of
+// at most two fifths of a round go through level 10 alone.
 constexpr std::size_t small_round = std::size_t{3} << 20;
 
 struct Part {
@@ -61,11 +71,11 @@ struct Part {
 };
 
 std::vector<Part> small_parts(std::size_t total) {
-    if (total <= small_round / 3) return {{0, total, true}};
+    if (total <= small_round * 2 / 5) return {{0, total, true}};
     std::vector<Part> parts;
     for (std::size_t at = 0; at < total; at += small_round) {
         const std::size_t n = std::min(small_round, total - at);
-        const std::size_t first = (n + 2) / 3;
+        const std::size_t first = (2 * n + 4) / 5;
         parts.push_back({at, first, true});
         parts.push_back({at + first, n - first, false});
     }
