@@ -1,0 +1,30 @@
+// The system's language and the catalog folders on Windows: the user's interface language, and
+// the catalogs beside the programs (the zip and the installer alike).
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "platform/files.h"
+#include "platform/ui_language.h"
+
+namespace kestrune::ui_language {
+
+std::string system_language() {
+    const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(locale, name, LOCALE_NAME_MAX_LENGTH, 0) == 0) return {};
+    return files::to_utf8(fs::path(name));  // "zh-CN", "en-US"
+}
+
+std::vector<fs::path> catalog_folders(const fs::path& executable_folder) {
+    return {executable_folder / "locale"};
+}
+
+void set_process_language(Language language) {
+    // The system's choosers and message boxes follow the system; nothing to tell them.
+    (void)language;
+}
+
+}  // namespace kestrune::ui_language
+
+#endif  // _WIN32
