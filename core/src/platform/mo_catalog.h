@@ -27,11 +27,11 @@ class MoCatalog {
 
     // The translation of `source`; no value when the catalog has none (or an empty one).
     std::optional<std::string_view> find(std::string_view source) const;
-    std::size_t size() const { return entries_.size(); }
+    using Entry = std::pair<std::string_view, std::string_view>;  // source, translation
+    // Every entry with a translation, sorted by source.
+    const std::vector<Entry>& entries() const { return entries_; }
 
   private:
-    using Entry = std::pair<std::string_view, std::string_view>;  // source, translation
-
     // Held apart so that the views stay valid when the catalog moves.
     std::unique_ptr<const std::string> bytes_;
     std::vector<Entry> entries_;  // sorted by source; views into *bytes_

@@ -24,7 +24,8 @@ Choice choice_from_name(std::string_view name);
 
 // The system's language as a locale name ("en_US.UTF-8", "zh_CN", "en-US"); empty when unset.
 // POSIX: the first entry of LANGUAGE, else the first set of LC_ALL, LC_MESSAGES, LANG.
-// Windows: the user's interface language.
+// Windows: the first entry of LANGUAGE, as gettext's programs there read it, else the user's
+// interface language.
 std::string system_language();
 
 // The POSIX rule of system_language on given values (null: the variable is unset).
@@ -58,8 +59,10 @@ std::vector<fs::path> catalog_folders();
 // thread looks up a text: both the window and the CLI do.
 Language use_language(Choice choice, const std::vector<fs::path>& catalog_dirs);
 
-// Lets the toolkit's own texts (GTK's file choosers) follow an explicit choice: sets LANGUAGE
-// for this process on POSIX; nothing on Windows, where they follow the system.
+// Sets LANGUAGE for this process and the programs it starts: GTK's own texts (its file
+// choosers) follow an explicit choice where the system has that language, and our own programs
+// started from here speak it (system_language reads LANGUAGE first, on Windows too, where the
+// system's own dialogs still follow the system).
 void set_process_language(Language language);
 
 }  // namespace kestrune::ui_language
