@@ -17,7 +17,7 @@ PREFIX ?= /usr/local
 WIN_BUILD_DIR ?= build-win
 WIN_PREFIX = $(shell scripts/windows/deps.sh --prefix)
 
-.PHONY: all deps build run test bench format clean fuzz fuzz-build test-sanitize install package \
+.PHONY: all deps build run test bench format clean po fuzz fuzz-build test-sanitize install package \
 	windows-deps windows test-windows windows-dist
 
 all: build
@@ -73,6 +73,11 @@ test-sanitize: deps $(SAN_DIR)/CMakeCache.txt
 	cd $(SAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ./kestrune_core_tests --gtest_brief=1
+
+# po/kestrune.pot afresh from the sources, merged into every po/<lang>.po; lists what is left to
+# translate. The build fails until the template is current and every catalog complete.
+po: deps $(BUILD_DIR)/CMakeCache.txt
+	@cmake --build $(BUILD_DIR) --target po
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

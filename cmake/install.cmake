@@ -11,6 +11,12 @@ install(FILES
   core/assets/names.json core/assets/setting.json core/assets/sf_icon.ico core/assets/img.png
   DESTINATION share/kestrune/core/assets)
 
+# The interface's translations, where the programs look for them from ../share/locale.
+foreach(lang ${KESTRUNE_LANGUAGES})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/locale/${lang}/LC_MESSAGES/kestrune.mo
+    DESTINATION share/locale/${lang}/LC_MESSAGES)
+endforeach()
+
 install(FILES packaging/kestrune.desktop DESTINATION share/applications)
 # The pictures of core/assets/sf_icon.ico, one PNG for each of its sizes.
 foreach(size 16 32 48 64)

@@ -20,8 +20,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 and mesh files that a Unity asset exporter writes, previews them and exports
 them as PNG files grouped by character or painting type. It also composites
 face images onto paintings, cuts sprites out with atlas texts and edits the
-table of Chinese display names. The interface is in Chinese; kestrune-cli does
-the same restores and exports from scripts.")
+table of Chinese display names. The interface is in Chinese or English;
+kestrune-cli does the same restores and exports from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

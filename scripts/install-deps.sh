@@ -14,7 +14,7 @@ packages=(
   xvfb xauth openbox locales
   fonts-wqy-microhei imagemagick
   clang libclang-rt-14-dev
-  lintian help2man libgtk-3-bin xdotool desktop-file-utils xdg-utils
+  gettext lintian help2man libgtk-3-bin xdotool desktop-file-utils xdg-utils
 )
 
 missing=()

@@ -25,6 +25,9 @@ for program in kestrune kestrune-cli; do
 done
 cp "$root"/core/assets/{names.json,setting.json,sf_icon.ico,img.png} "$stage/core/assets/"
 cp "$wx_catalog" "$stage/zh_CN/wxstd.mo"
+# The interface's own translations, in locale\ beside the programs where they look for them (wx
+# needs no catalog of its own for English, its source language).
+cp -r "$build/locale" "$stage/locale"
 
 # Texts in the platform's form: CR LF line ends, .txt names Notepad opens.
 as_text() { sed 's/\r*$/\r/' "$1" >"$2"; }

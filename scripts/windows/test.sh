@@ -148,6 +148,11 @@ installer_round_trip() {  # installer_round_trip FOLDER default|given
     { echo "not installed into $installed"; return 1; }
   [[ ! -e $installed/core ]] || { echo "data in the programs' folder"; return 1; }
   wine "$installed/kestrune-cli.exe" --version
+  # Its catalog beside it: asked for English, it speaks English.
+  local english=$build/installed-english
+  rm -rf "$english"
+  LANGUAGE=en wine "$installed/kestrune-cli.exe" export "$english" "$root/demo" 2>&1 >/dev/null |
+    tr -d '\r' | grep -q '^Done, ' || { echo "the installed kestrune-cli speaks no English"; return 1; }
   wine "$installed/uninstall.exe" /S
   wineserver -w
   sleep 2  # the uninstaller finishes from a copy of itself

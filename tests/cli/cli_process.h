@@ -12,8 +12,14 @@
 #include "child_process.h"
 #include "platform/files.h"
 #include "platform/os.h"
+#include "platform/ui_language.h"
 
 namespace kestrune::testing {
+
+// The tests read the program's Chinese texts: every kestrune-cli they start speaks Chinese,
+// whatever the language of whoever runs them (LANGUAGE is the first thing it reads).
+inline const bool chinese_children =
+    (ui_language::set_process_language(ui_language::Language::chinese), true);
 
 struct CliOutcome {
     int status = -1;

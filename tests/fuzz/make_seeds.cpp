@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mo_file.h"
 #include "painting_fixture.h"
 #include "platform/json_text.h"
 #include "platform/png_codec.h"
@@ -115,6 +116,15 @@ void import_seeds(const fs::path& out) {
     put(out, "hidden", std::string("\x02\n..png", 7));
 }
 
+void mo_seeds(const fs::path& out) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"", "Content-Type: text/plain; charset=UTF-8\n"},
+        {"完成，共{count}", "Done, {count} in all"},
+        {"拒绝访问", "access denied"}};
+    put(out, "little-endian", testing::mo_file(entries));
+    put(out, "big-endian", testing::mo_file(entries, true));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,5 +140,6 @@ int main(int argc, char** argv) {
     json_seeds(root / "json");
     search_seeds(root / "search");
     import_seeds(root / "import_name");
+    mo_seeds(root / "mo");
     return 0;
 }

@@ -22,7 +22,7 @@ assets=(names.json setting.json sf_icon.ico img.png)
 for file in bin/kestrune bin/kestrune-cli "${assets[@]/#/share/kestrune/core/assets/}" \
     share/applications/kestrune.desktop share/icons/hicolor/{16x16,32x32,48x48,64x64}/apps/kestrune.png \
     share/man/man1/kestrune.1.gz share/man/man1/kestrune-cli.1.gz \
-    share/doc/kestrune/LICENSE share/doc/kestrune/README.md; do
+    share/doc/kestrune/LICENSE share/doc/kestrune/README.md share/locale/en/LC_MESSAGES/kestrune.mo; do
   [[ -f $usr/$file ]] || fail "not installed: $file"
 done
 if command -v desktop-file-validate >/dev/null; then
@@ -65,4 +65,10 @@ window_pid=
 [[ $("$usr/bin/kestrune-cli" export "$tmp/out" "$source/demo" --cn 2>/dev/null) == "$tmp/out" ]] ||
   fail "kestrune-cli export"
 [[ -f $tmp/out/奥蕾莉亚.png ]] || { ls -R "$tmp/out" >&2; fail "no painting named from the user's names"; }
+# On an English desktop it speaks English, from the installed catalog, and names its files the same.
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 \
+  "$usr/bin/kestrune-cli" export "$tmp/out-en" "$source/demo" --cn >/dev/null 2>"$tmp/en.log" || true
+grep -q '^Done, ' "$tmp/en.log" || { cat "$tmp/en.log" >&2; fail "kestrune-cli does not speak English"; }
+[[ $(cd "$tmp/out" && find . | sort) == $(cd "$tmp/out-en" && find . | sort) ]] ||
+  fail "the English export names its files differently"
 echo "installed_programs: all checks passed"

@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 
 namespace kestrune {
 
@@ -17,13 +18,16 @@ std::string convert_to_utf8(const std::string& body, const std::string& charset,
         case Utf8Conversion::Fault::none:
             return std::move(converted.text);
         case Utf8Conversion::Fault::unknown_charset:
-            throw IoError("无法识别回答的字符集 " + charset + "：" + url);
+            throw IoError(fill(tr("无法识别回答的字符集 {charset}：{url}"),
+                               {{"charset", charset}, {"url", url}}));
         case Utf8Conversion::Fault::invalid_text:
-            throw IoError("回答内容不是有效的 " + charset + " 文本：" + url);
+            throw IoError(fill(tr("回答内容不是有效的 {charset} 文本：{url}"),
+                               {{"charset", charset}, {"url", url}}));
         case Utf8Conversion::Fault::too_large:
             break;
     }
-    throw IoError("回答内容转换为 UTF-8 后超过上限（" + size_text(max_body) + "）：" + url);
+    throw IoError(fill(tr("回答内容转换为 UTF-8 后超过上限（{limit}）：{url}"),
+                       {{"limit", size_text(max_body)}, {"url", url}}));
 }
 
 bool is_utf8_or_ascii(const std::string& charset) {

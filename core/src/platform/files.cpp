@@ -16,6 +16,7 @@
 #include "platform/os_error.h"
 #include "platform/temp_lock.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 
 namespace kestrune::files {
 
@@ -63,7 +64,7 @@ void write_atomic_filled(const fs::path& target, const Fill& fill,
         const TempLock::Outcome outcome = lock.create(temp_path, error);
         if (outcome == TempLock::Outcome::locked) break;
         if (outcome == TempLock::Outcome::failed) fail_write(target, reason(error));
-        if (attempt == 3) fail_write(target, "它的临时文件被清理删除了");
+        if (attempt == 3) fail_write(target, tr("它的临时文件被清理删除了"));
     }
     // On any failure the temporary goes with it.
     const auto fail = [&](const std::string& reason) {
@@ -114,8 +115,13 @@ std::string size_text(std::uint64_t bytes) {
 [[noreturn]] void refuse_size(const fs::path& path, std::optional<std::uint64_t> size,
                               std::uint64_t limit) {
     const std::string limit_text = std::to_string(limit >> 20) + " MiB";
-    throw IoError("文件过大，未读取：" + to_utf8(path) + "（" +
-                  (size ? size_text(*size) : "超过 " + limit_text) + "，上限 " + limit_text + "）");
+    if (size) {
+        throw IoError(
+            fill(tr("文件过大，未读取：{path}（{size}，上限 {limit}）"),
+                 {{"path", to_utf8(path)}, {"size", size_text(*size)}, {"limit", limit_text}}));
+    }
+    throw IoError(fill(tr("文件过大，未读取：{path}（超过 {limit}，上限 {limit}）"),
+                       {{"path", to_utf8(path)}, {"limit", limit_text}}));
 }
 
 std::string read_up_to(const fs::path& path, std::optional<std::uint64_t> limit) {
@@ -181,7 +187,7 @@ fs::path link_destination(const fs::path& path) {
         // Not normalised: ".." after a linked folder is the system's to resolve.
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
-    throw IoError(failure(Action::write, path, "连续的符号链接太多"));
+    throw IoError(failure(Action::write, path, tr("连续的符号链接太多")));
 }
 
 void copy_atomic(const fs::path& from, const fs::path& target) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/translation.h"
+
 namespace kestrune {
 
 using FailureSink = std::function<void(const std::string& message)>;
@@ -24,7 +26,7 @@ bool run_guarded(std::string_view where, Body&& body, const FailureSink& sink = 
     } catch (const std::exception& e) {
         what = e.what();
     } catch (...) {
-        what = "原因不明的错误";
+        what = tr("原因不明的错误");
     }
     try {
         std::cerr << "Kestrune: " << where << ": " << what << std::endl;

@@ -13,6 +13,7 @@
 #include "platform/charset.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 
 namespace kestrune {
 
@@ -25,7 +26,8 @@ void global_init() {
     // Once per process; a function-local static makes it safe from any thread.
     static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK)
-        throw IoError(std::string("无法初始化网络库：") + curl_easy_strerror(code));
+        throw IoError(
+            fill(tr("无法初始化网络库：{reason}"), {{"reason", curl_easy_strerror(code)}}));
 }
 
 bool is_scheme_char(char c) {
@@ -45,7 +47,7 @@ std::string scheme_of(std::string_view url) {
 void refuse_other_schemes(const std::string& url) {
     const std::string scheme = scheme_of(url);
     if (scheme != "http" && scheme != "https")
-        throw ValueError("不支持的地址：" + url + "（只能使用 http 或 https）");
+        throw ValueError(fill(tr("不支持的地址：{url}（只能使用 http 或 https）"), {{"url", url}}));
 }
 
 struct BodySink {
@@ -108,12 +110,12 @@ int check_cancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std::size_t max_body,
                       const std::atomic<bool>* cancel) {
-    if (url.empty()) throw ValueError("地址为空（只能使用 http 或 https 地址）");
+    if (url.empty()) throw ValueError(tr("地址为空（只能使用 http 或 https 地址）"));
     refuse_other_schemes(url);
     global_init();
 
     const std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw IoError("无法获取 " + url + "：无法创建网络连接");
+    if (!curl) throw IoError(fill(tr("无法获取 {url}：无法创建网络连接"), {{"url", url}}));
 
     BodySink sink{{}, max_body};
     char error[CURL_ERROR_SIZE] = {};
@@ -141,13 +143,16 @@ HttpResponse http_get(const std::string& url, std::chrono::seconds timeout, std:
 
     const CURLcode code = curl_easy_perform(h);
     if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED)
-        throw IoError("回答内容超过上限（" + size_text(max_body) + "）：" + url);
-    if (code == CURLE_ABORTED_BY_CALLBACK) throw IoError("已取消获取 " + url);
+        throw IoError(fill(tr("回答内容超过上限（{limit}）：{url}"),
+                           {{"limit", size_text(max_body)}, {"url", url}}));
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw IoError(fill(tr("已取消获取 {url}"), {{"url", url}}));
     if (code == CURLE_OPERATION_TIMEDOUT)
-        throw IoError("无法获取 " + url + "：超时（" + std::to_string(seconds) + " 秒内没有完成）");
+        throw IoError(fill(tr("无法获取 {url}：超时（{seconds} 秒内没有完成）"),
+                           {{"url", url}, {"seconds", std::to_string(seconds)}}));
     if (code != CURLE_OK) {
         const std::string reason = error[0] != '\0' ? error : curl_easy_strerror(code);
-        throw IoError("无法获取 " + url + "：" + reason);
+        throw IoError(fill(tr("无法获取 {url}：{reason}"), {{"url", url}, {"reason", reason}}));
     }
 
     HttpResponse response;

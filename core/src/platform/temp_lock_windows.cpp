@@ -17,6 +17,7 @@
 #include "platform/disk.h"
 #include "platform/os_error.h"
 #include "platform/temp_lock.h"
+#include "platform/translation.h"
 
 namespace kestrune::files {
 
@@ -148,7 +149,8 @@ std::string TempLock::rename_over(const std::filesystem::path& path,
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             return error_text(code);
         if (attempt == rename_tries) {
-            return error_text(code) + "；约一秒后仍被拒绝，可能有别的程序打开了它";
+            return fill(tr("{reason}；约一秒后仍被拒绝，可能有别的程序打开了它"),
+                        {{"reason", error_text(code)}});
         }
         Sleep(rename_pause_ms);
     }

@@ -2,6 +2,8 @@
 // enforces), and ASCII case folding.
 #include "platform/text.h"
 
+#include "platform/translation.h"
+
 namespace kestrune {
 
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i) {
@@ -84,7 +86,7 @@ std::string one_line(std::string_view text) {
 std::string size_text(std::size_t bytes) {
     constexpr std::size_t mib = std::size_t{1} << 20;
     if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
-    return std::to_string(bytes) + " 字节";
+    return fill(tr("{count} 字节"), {{"count", std::to_string(bytes)}});
 }
 
 }  // namespace kestrune

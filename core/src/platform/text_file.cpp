@@ -8,6 +8,7 @@
 #include "platform/charset.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 
 namespace kestrune {
 
@@ -28,7 +29,8 @@ std::string first_fault(std::string_view text) {
             ++column;
         }
     }
-    return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 个字符";
+    return fill(tr("第 {line} 行第 {column} 个字符"),
+                {{"line", std::to_string(line)}, {"column", std::to_string(column)}});
 }
 
 }  // namespace
@@ -39,14 +41,18 @@ std::string text_file_to_utf8(std::string bytes, std::string_view what,
     if (marked) bytes.erase(0, byte_order_mark.size());
     if (is_valid_utf8(bytes)) return bytes;
 
-    const std::string not_utf8 = std::string(what) + "：" + first_fault(bytes) + "不是有效的 UTF-8";
-    if (marked || is_utf8_or_ascii(charset)) throw ValueError(not_utf8 + " 文本");
+    const auto fault = [&](std::string_view text) {
+        return ValueError(
+            fill(text, {{"what", what}, {"place", first_fault(bytes)}, {"charset", charset}}));
+    };
+    if (marked || is_utf8_or_ascii(charset))
+        throw fault(tr("{what}：{place}不是有效的 UTF-8 文本"));
     // Every character of a code page is at most four bytes of UTF-8; most take no more room.
     Utf8Conversion converted = to_utf8_from(bytes, charset, bytes.size() * 4);
     if (converted.fault == Utf8Conversion::Fault::none) return std::move(converted.text);
     if (converted.fault == Utf8Conversion::Fault::unknown_charset)
-        throw ValueError(not_utf8 + " 文本，也无法识别本机的字符集 " + charset);
-    throw ValueError(not_utf8 + " 文本，也不是本机字符集 " + charset + " 的文本");
+        throw fault(tr("{what}：{place}不是有效的 UTF-8 文本，也无法识别本机的字符集 {charset}"));
+    throw fault(tr("{what}：{place}不是有效的 UTF-8 文本，也不是本机字符集 {charset} 的文本"));
 }
 
 std::string text_file_to_utf8(std::string bytes, std::string_view what) {

@@ -1,9 +1,44 @@
 // The interface language.
 #include "platform/translation.h"
 
+#include <mutex>
+
+#include "platform/mo_catalog.h"
+
 namespace kestrune {
 
+namespace {
+
+// The one catalog of the process, chosen at start; workers look texts up while it is held.
+struct CatalogInUse {
+    std::mutex mutex;
+    std::shared_ptr<const MoCatalog> catalog;
+};
+
+CatalogInUse& in_use() {
+    static CatalogInUse holder;
+    return holder;
+}
+
+std::shared_ptr<const MoCatalog> current_catalog() {
+    CatalogInUse& holder = in_use();
+    const std::lock_guard lock(holder.mutex);
+    return holder.catalog;
+}
+
+}  // namespace
+
+void use_catalog(std::shared_ptr<const MoCatalog> catalog) {
+    CatalogInUse& holder = in_use();
+    const std::lock_guard lock(holder.mutex);
+    holder.catalog = std::move(catalog);
+}
+
 std::string tr(std::string_view source) {
+    const auto catalog = current_catalog();
+    if (catalog) {
+        if (const auto translation = catalog->find(source)) return std::string(*translation);
+    }
     return std::string(source);
 }
 

@@ -3,15 +3,27 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace kestrune {
 
+class MoCatalog;
+
 // `source` (a Chinese text, UTF-8) in the interface language: its translation in the catalog in
 // use, or `source` itself when there is no catalog or no entry for it.
 std::string tr(std::string_view source);
+
+// Marks a text for the catalog where it has to stay a constant (tables of choices); whoever
+// shows it looks it up then with tr().
+constexpr std::string_view tr_noop(std::string_view source) {
+    return source;
+}
+
+// Puts `catalog` in use for tr(); none: the source texts. ui_language::use_language chooses it.
+void use_catalog(std::shared_ptr<const MoCatalog> catalog);
 
 // `text` with each "{name}" replaced by the value given for that name. Values are not scanned
 // again, and a placeholder without a value stays as written.

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/os_error.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 
 namespace kestrune {
 
@@ -68,14 +69,17 @@ FileDealResult file_kept(const std::vector<const Entry*>& kept, std::size_t coun
             if (mesh) list.set_mesh(entry->path, key);
         }
     } catch (const TypeError& e) {
-        return {false, std::string("导入失败，发生错误！") + e.what(), {}};
+        return {false, fill(tr("导入失败，发生错误！{reason}"), {{"reason", e.what()}}), {}};
     } catch (const KeyError& e) {
-        return {false, std::string("导入失败，发生错误！") + e.what(), {}};
+        return {false, fill(tr("导入失败，发生错误！{reason}"), {{"reason", e.what()}}), {}};
     } catch (const RuntimeFailure& e) {
-        return {false, std::string("导入失败，发生错误！") + e.what(), {}};
+        return {false, fill(tr("导入失败，发生错误！{reason}"), {{"reason", e.what()}}), {}};
     }
-    if (kept.empty()) return {false, "导入完成，无新增项！", {}};
-    return {true, "导入成功！ 成功导入" + std::to_string(count + kept.size()) + "个！", {}};
+    if (kept.empty()) return {false, tr("导入完成，无新增项！"), {}};
+    return {true,
+            fill(tr("导入成功！ 成功导入{count}个！"),
+                 {{"count", std::to_string(count + kept.size())}}),
+            {}};
 }
 
 FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWorkList& list,
@@ -89,7 +93,7 @@ FileDealResult deal(const std::vector<Entry>& entries, std::size_t count, PerWor
         if (texture) list.clear_tex();
         count = 0;
     }
-    if (entries.empty()) return {false, "导入失败，无导入项！", {}};
+    if (entries.empty()) return {false, tr("导入失败，无导入项！"), {}};
 
     std::vector<const Entry*> kept;
     std::vector<std::string> unreadable;

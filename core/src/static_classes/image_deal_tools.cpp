@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/restore_footprint.h"
 #include "structs_classes/per_info.h"
@@ -76,7 +77,7 @@ RestoreOutcome ImageWork::save_encoded(const PerInfo& now_info, const EncodedPai
     } catch (const InputOverwriteError& e) {
         return {false, e.what()};
     }
-    return {true, "成功还原：" + now_info.cn_name};
+    return {true, fill(tr("成功还原：{name}"), {{"name", now_info.cn_name}})};
 }
 
 Fitted ImageWork::restore_tool_no_save(const fs::path& mesh_path, const fs::path& pic_path,

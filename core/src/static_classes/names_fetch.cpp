@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/http.h"
+#include "platform/translation.h"
 #include "structs_classes/location_group.h"
 
 namespace kestrune {
@@ -16,16 +17,18 @@ json::Json fetch(const std::string& address, std::chrono::seconds timeout,
                  const std::atomic<bool>* cancel) {
     const HttpResponse response = http_get(address, timeout, http_max_body, cancel);
     if (response.status != 200)
-        throw ValueError("没有加载任何数据：" + address + " 回答了状态码 " +
-                         std::to_string(response.status));
+        throw ValueError(fill(tr("没有加载任何数据：{url} 回答了状态码 {status}"),
+                              {{"url", address}, {"status", std::to_string(response.status)}}));
     json::Json table;
     try {
         table = json::parse(response.body, address);
     } catch (const ValueError& e) {
-        throw ValueError("没有加载任何数据：" + address + " 的内容不是 JSON（" + e.what() + "）");
+        throw ValueError(fill(tr("没有加载任何数据：{url} 的内容不是 JSON（{reason}）"),
+                              {{"url", address}, {"reason", e.what()}}));
     }
     if (auto fault = loaded_table_fault(table))
-        throw ValueError("没有加载任何数据：" + address + " 的" + *fault);
+        throw ValueError(
+            fill(tr("没有加载任何数据：{url} 的{fault}"), {{"url", address}, {"fault", *fault}}));
     return table;
 }
 
@@ -39,7 +42,7 @@ FetchedTable fetch_names_table(const std::string& address, std::chrono::seconds 
     } catch (const std::exception& e) {
         out.error = e.what();
     } catch (...) {
-        out.error = "没有加载任何数据：" + address;
+        out.error = fill(tr("没有加载任何数据：{url}"), {{"url", address}});
     }
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/per_info.h"
 
@@ -62,10 +63,11 @@ RestoreFootprint restore_footprint(const PerInfo& item) noexcept {
 
 std::string out_of_memory_text(const PerInfo& item, const RestoreFootprint& footprint) {
     constexpr std::uint64_t mib = std::uint64_t{1} << 20;
-    return out_of_memory_text("还原 " + item.cn_name) + " 需要约 " +
-           std::to_string((footprint.bytes + mib - 1) / mib) + " MiB（贴图 " +
-           size_text(footprint.texture_width, footprint.texture_height) + "，画布 " +
-           size_text(footprint.canvas_width, footprint.canvas_height) + "）";
+    return fill(tr("内存不足：还原 {name} 需要约 {mib} MiB（贴图 {texture}，画布 {canvas}）"),
+                {{"name", item.cn_name},
+                 {"mib", std::to_string((footprint.bytes + mib - 1) / mib)},
+                 {"texture", size_text(footprint.texture_width, footprint.texture_height)},
+                 {"canvas", size_text(footprint.canvas_width, footprint.canvas_height)}});
 }
 
 std::string out_of_memory_text(const PerInfo& item) {
@@ -79,7 +81,7 @@ std::string out_of_memory_text(const PerInfo& item) {
 }
 
 std::string out_of_memory_text(const std::string& name) {
-    return "内存不足：" + name;
+    return fill(tr("内存不足：{name}"), {{"name", name}});
 }
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/regex.h"
+#include "platform/translation.h"
 
 namespace kestrune {
 
@@ -103,19 +104,23 @@ class GlobalData {
     static std::string tex_import_pattern(int position);
     static std::string mesh_import_pattern(int position);
 
-    // Entries of the main window's filter choice and of the settings import filter list.
+    // Entries of the main window's filter choice and of the settings import filter list, in
+    // Chinese: shown through tr().
     static constexpr std::array<std::string_view, 8> filter_choices() {
-        return {"全部",       "仅原始立绘",   "仅皮肤立绘",  "仅改造立绘",
-                "仅婚纱立绘", "仅幼女化立绘", "仅μ兵装立绘", "其他立绘"};
+        return {tr_noop("全部"),        tr_noop("仅原始立绘"), tr_noop("仅皮肤立绘"),
+                tr_noop("仅改造立绘"),  tr_noop("仅婚纱立绘"), tr_noop("仅幼女化立绘"),
+                tr_noop("仅μ兵装立绘"), tr_noop("其他立绘")};
     }
     static constexpr std::array<std::string_view, 8> import_filter_choices() {
-        return {"全部立绘",     "全部初始皮肤",   "全部皮肤",      "全部改造立绘",
-                "全部誓约立绘", "全部幼女化立绘", "全部μ兵装立绘", "其他立绘"};
+        return {tr_noop("全部立绘"),      tr_noop("全部初始皮肤"), tr_noop("全部皮肤"),
+                tr_noop("全部改造立绘"),  tr_noop("全部誓约立绘"), tr_noop("全部幼女化立绘"),
+                tr_noop("全部μ兵装立绘"), tr_noop("其他立绘")};
     }
 
-    // Entries of the export chooser, in et_* order.
+    // Entries of the export chooser, in et_* order, in Chinese: shown through tr().
     static constexpr std::array<std::string_view, 4> export_choices() {
-        return {"导出全部可还原", "拷贝全部不可还原", "导出选择项", "导出当前列表项"};
+        return {tr_noop("导出全部可还原"), tr_noop("拷贝全部不可还原"), tr_noop("导出选择项"),
+                tr_noop("导出当前列表项")};
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
 
@@ -160,8 +161,8 @@ void FaceCanvas::set_button_extend(int b) {
 
 bool FaceCanvas::may_grow_to(std::int64_t width, std::int64_t height) const {
     if (width <= max_image_side && height <= max_image_side) return true;
-    status("画布不能超过" + std::to_string(max_image_side) + "×" + std::to_string(max_image_side) +
-           "像素，未移动");
+    status(fill(tr("画布不能超过{side}×{side}像素，未移动"),
+                {{"side", std::to_string(max_image_side)}}));
     return false;
 }
 
@@ -171,13 +172,13 @@ bool FaceCanvas::set_pos_x(int v) {
         if (!may_grow_to(target_size_.width + left + right_extend_, bg_size_.height)) return false;
         set_left_extend(static_cast<int>(left));
         v = 0;
-        status("画布向左扩展" + std::to_string(left_extend_) + "像素");
+        status(fill(tr("画布向左扩展{pixels}像素"), {{"pixels", std::to_string(left_extend_)}}));
     } else if (const std::int64_t over = std::int64_t{v} + target_face_.width() - bg_size_.width;
                over > 0) {
         const std::int64_t right = right_extend_ + over;
         if (!may_grow_to(target_size_.width + left_extend_ + right, bg_size_.height)) return false;
         set_right_extend(static_cast<int>(right));
-        status("画布向右扩展" + std::to_string(right_extend_) + "像素");
+        status(fill(tr("画布向右扩展{pixels}像素"), {{"pixels", std::to_string(right_extend_)}}));
     }
     pos_x_ = v;
     add_face();
@@ -190,13 +191,13 @@ bool FaceCanvas::set_pos_y(int v) {
         if (!may_grow_to(bg_size_.width, target_size_.height + top + button_extend_)) return false;
         set_top_extend(static_cast<int>(top));
         v = 0;
-        status("画布向上扩展" + std::to_string(top_extend_) + "像素");
+        status(fill(tr("画布向上扩展{pixels}像素"), {{"pixels", std::to_string(top_extend_)}}));
     } else if (const std::int64_t over = std::int64_t{v} + target_face_.height() - bg_size_.height;
                over > 0) {
         const std::int64_t bottom = button_extend_ + over;
         if (!may_grow_to(bg_size_.width, target_size_.height + top_extend_ + bottom)) return false;
         set_button_extend(static_cast<int>(bottom));
-        status("画布向下扩展" + std::to_string(button_extend_) + "像素");
+        status(fill(tr("画布向下扩展{pixels}像素"), {{"pixels", std::to_string(button_extend_)}}));
     }
     pos_y_ = v;
     add_face();
@@ -251,7 +252,7 @@ void FaceCanvas::min_size() {
     button_extend_ = size.height - target_paint_y_ - target_size_.height;
     set_bg_size(size);
     paint_move(target_x_, target_y_);
-    status("尺寸修改为：" + size.to_string());
+    status(fill(tr("尺寸修改为：{size}"), {{"size", size.to_string()}}));
 }
 
 void FaceCanvas::save_current(const std::filesystem::path& path) const {
@@ -285,7 +286,7 @@ FaceExportJob FaceCanvas::export_job() const {
 
 bool FaceCanvas::export_all(FaceExports& exports, FaceStatus worker_status) {
     if (exports.running()) {
-        status("正在导出全部表情组合，请等它完成后再导出");
+        status(tr("正在导出全部表情组合，请等它完成后再导出"));
         return false;
     }
     return exports.start(export_job(), std::move(worker_status));

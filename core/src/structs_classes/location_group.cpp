@@ -2,24 +2,14 @@
 #include "structs_classes/location_group.h"
 
 #include "platform/errors.h"
+#include "platform/translation.h"
 
 namespace kestrune {
 
-namespace {
-
-// The detail texts quote with ” before and “ after the value, the way users know them.
-std::string marked(const char* label, const std::string& value) {
-    return std::string(label) + "”" + value + "“";
-}
-
-std::string group_text(const char* label, int count) {
-    return std::string(label) + "（" + std::to_string(count) + "）";
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string PerLocation::to_string() const {
-    return "键->\"" + name + "\"；值->\"" + val_ + "\"";
+    return fill(tr("键->\"{key}\"；值->\"{value}\""), {{"key", name}, {"value", val_}});
 }
 
 void PerLocation::add_to_tree(TreeView& tree, NodeId exist_root, NodeId new_root,
@@ -39,9 +29,11 @@ void PerLocation::add_to_tree(TreeView& tree, NodeId exist_root, NodeId new_root
             return;
     }
     const NodeId node = tree.append(group, to_string());
-    tree.append(node, marked("本地化原始名：", name));
-    if (state == COVER) tree.append(node, marked("原始本地化名称：", old_data));
-    tree.append(node, marked("本地化名：", val_));
+    // The detail texts quote with ” before and “ after the value, the way users know them.
+    tree.append(node, fill(tr("本地化原始名：”{name}“"), {{"name", name}}));
+    if (state == COVER)
+        tree.append(node, fill(tr("原始本地化名称：”{name}“"), {{"name", old_data}}));
+    tree.append(node, fill(tr("本地化名：”{name}“"), {{"name", val_}}));
 }
 
 void LocationList::compare(const NamesTable& values, const json::Json& value_new) {
@@ -64,9 +56,12 @@ void LocationList::compare(const NamesTable& values, const json::Json& value_new
 }
 
 void LocationList::add_to_tree(TreeView& tree, NodeId root) {
-    exist_root = tree.append(root, group_text("已经存在的本地化资源", exist_count));
-    cover_root = tree.append(root, group_text("覆盖原有的本地化资源", cover_count));
-    new_root = tree.append(root, group_text("新增的的本地化资源", new_count));
+    const auto counted = [](std::string_view text, int count) {
+        return fill(text, {{"count", std::to_string(count)}});
+    };
+    exist_root = tree.append(root, counted(tr("已经存在的本地化资源（{count}）"), exist_count));
+    cover_root = tree.append(root, counted(tr("覆盖原有的本地化资源（{count}）"), cover_count));
+    new_root = tree.append(root, counted(tr("新增的的本地化资源（{count}）"), new_count));
     for (const auto& key : keys()) get(key)->add_to_tree(tree, exist_root, new_root, cover_root);
 }
 
@@ -93,9 +88,9 @@ json::Json LocationList::transform_cover() const {
 }
 
 std::optional<std::string> loaded_table_fault(const json::Json& table) {
-    if (!table.is_object()) return "内容不是一个 JSON 对象";
+    if (!table.is_object()) return tr("内容不是一个 JSON 对象");
     for (const auto& [key, value] : table.items())
-        if (!value.is_string()) return "“" + key + "”的值不是字符串";
+        if (!value.is_string()) return fill(tr("“{key}”的值不是字符串"), {{"key", key}});
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/disk.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "structs_classes/per_work_list.h"
 
 namespace kestrune {
@@ -19,6 +20,18 @@ bool names_regular_file(const std::string& path) {
 
 const char* bool_text(bool value) {
     return value ? "True" : "False";
+}
+
+std::string tex_text(const std::string& path) {
+    return fill(tr("Texture文件路径：{path}"), {{"path", path}});
+}
+
+std::string mesh_text(const std::string& path) {
+    return fill(tr("Mesh文件路径：{path}"), {{"path", path}});
+}
+
+std::string counted(std::string_view text, std::size_t count) {
+    return fill(text, {{"count", std::to_string(count)}});
 }
 
 }  // namespace
@@ -138,12 +151,12 @@ void PerInfo::set_single_path(const std::string& path) {
 
 std::pair<NodeId, std::string> PerInfo::set_tex(std::ptrdiff_t index) {
     set_tex_path(more_tex[checked_list_position(index, more_tex.size())]);
-    return {tex_id, "Texture文件路径：" + tex_path()};
+    return {tex_id, tex_text(tex_path())};
 }
 
 std::pair<NodeId, std::string> PerInfo::set_mesh(std::ptrdiff_t index) {
     set_mesh_path(more_mesh[checked_list_position(index, more_mesh.size())]);
-    return {mesh_id, "Mesh文件路径：" + mesh_path()};
+    return {mesh_id, mesh_text(mesh_path())};
 }
 
 void PerInfo::clear_tex() {
@@ -181,34 +194,34 @@ void PerInfo::append_item_tree(TreeView& tree) {
 
     std::optional<Colour> key_colour;
     if (is_able_work()) key_colour = Colour{253, 86, 255};
-    key = tree.append(tree_ID, "名称：" + cn_name, key_colour);
-    tree.append(tree_ID, "索引名称：" + name);
+    key = tree.append(tree_ID, fill(tr("名称：{name}"), {{"name", cn_name}}), key_colour);
+    tree.append(tree_ID, fill(tr("索引名称：{name}"), {{"name", name}}));
 
-    tex_id = tree.append(tree_ID, "Texture文件路径：" + tex_path());
+    tex_id = tree.append(tree_ID, tex_text(tex_path()));
     const NodeId other_tex =
-        tree.append(tree_ID, "其他Texture路径(" + std::to_string(more_tex.size()) + ")");
+        tree.append(tree_ID, counted(tr("其他Texture路径({count})"), more_tex.size()));
     for (const auto& path : more_tex) more_tex_per_id.push_back(tree.append(other_tex, path));
 
-    mesh_id = tree.append(tree_ID, "Mesh文件路径：" + mesh_path());
+    mesh_id = tree.append(tree_ID, mesh_text(mesh_path()));
     const NodeId other_mesh =
-        tree.append(tree_ID, "其他Mesh路径(" + std::to_string(more_mesh.size()) + ")");
+        tree.append(tree_ID, counted(tr("其他Mesh路径({count})"), more_mesh.size()));
     for (const auto& path : more_mesh) more_mesh_per_id.push_back(tree.append(other_mesh, path));
 
-    const NodeId actions = tree.append(tree_ID, "功能按键");
+    const NodeId actions = tree.append(tree_ID, tr("功能按键"));
     struct Action {
         int position;
         std::string text;
         Colour colour;
     };
     const Action list[] = {
-        {data.at_independent(), "将当前的组合独立", {255, 0, 166}},
-        {data.at_face_match(), "为当前立绘添加附加表情", {0, 16, 166}},
-        {data.at_atlas_split(), "进行Q版小人切割", {140, 0, 166}},
+        {data.at_independent(), tr("将当前的组合独立"), {255, 0, 166}},
+        {data.at_face_match(), tr("为当前立绘添加附加表情"), {0, 16, 166}},
+        {data.at_atlas_split(), tr("进行Q版小人切割"), {140, 0, 166}},
         {data.at_set_able(),
-         std::string("强制转换为可还原状态【当前") + bool_text(must_able()) + "】",
+         fill(tr("强制转换为可还原状态【当前{state}】"), {{"state", bool_text(must_able())}}),
          {255, 177, 166}},
-        {data.at_split_only(), "仅进行立绘还原切割 ", {248, 66, 255}},
-        {data.at_remove_item(), "删除该元素 ", {248, 0, 255}},
+        {data.at_split_only(), tr("仅进行立绘还原切割 "), {248, 66, 255}},
+        {data.at_remove_item(), tr("删除该元素 "), {248, 0, 255}},
     };
     for (const auto& action : list)
         action_group[static_cast<std::size_t>(action.position)] =

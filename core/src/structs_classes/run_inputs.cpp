@@ -2,13 +2,14 @@
 #include "structs_classes/run_inputs.h"
 
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "structs_classes/per_info.h"
 #include "structs_classes/per_work_list.h"
 
 namespace kestrune {
 
 InputOverwriteError::InputOverwriteError(const std::filesystem::path& target)
-    : IoError("不能覆盖本次用到的输入文件：" + files::to_utf8(target)) {}
+    : IoError(fill(tr("不能覆盖本次用到的输入文件：{path}"), {{"path", files::to_utf8(target)}})) {}
 
 void RunInputs::add(const std::filesystem::path& input) {
     if (const auto identity = files::file_identity(input)) inputs_.emplace(*identity, input);

@@ -12,6 +12,12 @@ std::string value_text(const json::Json& v) {
     return json::to_compact(v);
 }
 
+ui_language::Choice ui_language_setting(const json::Json& setting) {
+    const auto it = setting.find(std::string(ui_language::setting_key));
+    if (it == setting.end() || !it->is_string()) return ui_language::Choice::automatic;
+    return ui_language::choice_from_name(it->get<std::string>());
+}
+
 bool SettingHolder::is_reserved(const std::string& key) {
     static constexpr std::array<std::string_view, 5> reserved = {"_info_dict", "_key_list", "able",
                                                                  "_start", "_index"};

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "platform/json_text.h"
+#include "platform/ui_language.h"
 #include "structs_classes/basic_class.h"
 
 namespace kestrune {
 
 std::string value_text(const json::Json& v);
+
+// The interface language chosen in a settings map (ui_language::setting_key): automatic when
+// the key is absent, as in files written before there was a choice, or holds no known value.
+ui_language::Choice ui_language_setting(const json::Json& setting);
 
 // One setting: its value and two links to the control that shows it.
 class PerSetting : public BasicInfo<json::Json> {

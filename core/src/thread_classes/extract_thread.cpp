@@ -16,6 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/regex.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 #include "static_classes/file_read.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/static_data.h"
@@ -133,9 +134,11 @@ std::size_t prepare_output(const std::filesystem::path& folder, PerWorkList& abl
 }
 
 std::string unreadable_reason(const PerInfo& item) {
-    std::string reason;
-    for (const auto& path : item.unreadable()) reason += (reason.empty() ? "" : "，") + path;
-    return reason.empty() ? reason : "无法读取：" + reason;
+    std::string paths;
+    // TRANSLATORS: between the names of the files in a list.
+    const std::string comma = tr("，");
+    for (const auto& path : item.unreadable()) paths += (paths.empty() ? "" : comma) + path;
+    return paths.empty() ? paths : fill(tr("无法读取：{files}"), {{"files", paths}});
 }
 
 PngCompression png_compression_setting(const json::Json& setting) {
@@ -294,7 +297,7 @@ void RestoreThread::export_all() {
     try {
         options = read_options();
     } catch (const KeyError& e) {
-        const std::string status = std::string("处理出错！，为") + e.what();
+        const std::string status = fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}});
         log(std::string("Kestrune: restore worker: no setting ") + e.what());
         format_.status(status);
         return;
@@ -314,9 +317,10 @@ void RestoreThread::export_all() {
         failed = summary_.failures.size();
         summary_.finished = true;
     }
-    std::string status = "完成，共" + std::to_string(count);
-    if (failed > 0) status += "，失败" + std::to_string(failed) + "个";
-    format_.status(status);
+    format_.status(
+        failed == 0 ? fill(tr("完成，共{count}"), {{"count", std::to_string(count)}})
+                    : fill(tr("完成，共{count}，失败{failed}个"),
+                           {{"count", std::to_string(count)}, {"failed", std::to_string(failed)}}));
 
     if (stop_requested_) return;
     format_.progress(100);
@@ -414,8 +418,8 @@ bool RestoreThread::restore_phase(const Options& options) {
         // The list may have been replaced by a shorter one meanwhile.
         const auto [item, size] = able_at(i);
         if (!item || stop_requested_) continue;
-        format_.status("当前第" + std::to_string(i + 1) + "个！为：" + item->cn_name +
-                       " 类型-直接还原");
+        format_.status(fill(tr("当前第{index}个！为：{name} 类型-直接还原"),
+                            {{"index", std::to_string(i + 1)}, {"name", item->cn_name}}));
         RestoreAhead::Done done = ahead.take(i);
         if (done.item != item) {  // the list changed under the helpers
             done.painting = ImageWork::restore_encoded(*item, options.compression);
@@ -442,10 +446,11 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
         ++summary_.restored;
     } catch (const KeyError& e) {
         note_failure(item, "restore", std::string("no names-table entry ") + e.what());
-        format_.status(std::string("处理出错！，为") + e.what());
+        format_.status(fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}}));
     } catch (const std::exception& e) {
         note_failure(item, "restore", e.what());
-        format_.status(item.cn_name + ":还原失败（" + e.what() + "）");
+        format_.status(fill(tr("{name}:还原失败（{reason}）"),
+                            {{"name", item.cn_name}, {"reason", e.what()}}));
     }
 }
 
@@ -481,11 +486,12 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
     // An item made only of a mesh has no texture to copy: said, counted and listed.
     if (item.tex_path() == empty_path) {
         // One whose texture could not be read is a failure already.
-        if (!item.unreadable().empty()) return "当前：" + item.cn_name + ",无法读取，跳过";
+        if (!item.unreadable().empty())
+            return fill(tr("当前：{name},无法读取，跳过"), {{"name", item.cn_name}});
         std::lock_guard lock(mutex_);
         ++summary_.passed;
-        summary_.passed_over.push_back({item.name, "无贴图，无法拷贝"});
-        return "当前：" + item.cn_name + ",无贴图，跳过";
+        summary_.passed_over.push_back({item.name, tr("无贴图，无法拷贝")});
+        return fill(tr("当前：{name},无贴图，跳过"), {{"name", item.cn_name}});
     }
     try {
         if (!folder_error.empty()) throw IoError(folder_error);
@@ -494,11 +500,12 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
         files::copy_atomic(files::from_utf8(item.tex_path()), files::from_utf8(item.save_path()));
     } catch (const std::exception& e) {
         note_failure(item, "copy", e.what());
-        return item.cn_name + ":拷贝失败（" + e.what() + "）";
+        return fill(tr("{name}:拷贝失败（{reason}）"),
+                    {{"name", item.cn_name}, {"reason", e.what()}});
     }
     std::lock_guard lock(mutex_);
     ++summary_.copied;
-    return "当前：" + item.cn_name + ",仅拷贝";
+    return fill(tr("当前：{name},仅拷贝"), {{"name", item.cn_name}});
 }
 
 }  // namespace kestrune

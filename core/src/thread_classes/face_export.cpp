@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/restore_footprint.h"
 #include "structs_classes/face_canvas.h"
 #include "structs_classes/run_inputs.h"
@@ -34,8 +35,8 @@ RunInputs job_inputs(const FaceExportJob& job) {
 }
 
 std::string finish_text(std::size_t failures) {
-    if (failures == 0) return "接头完成";
-    return "接头完成，" + std::to_string(failures) + "个文件失败";
+    if (failures == 0) return tr("接头完成");
+    return fill(tr("接头完成，{count}个文件失败"), {{"count", std::to_string(failures)}});
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
         "face export", [&] { files::make_folders(folder); },
         [&](const std::string& message) {
             summary.failures.push_back(message);
-            say("接头失败：" + message);
+            say(fill(tr("接头失败：{reason}"), {{"reason", message}}));
         });
     if (!made) return summary;
 
@@ -83,7 +84,7 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
             const std::string label = job.cn_name + "-" + key + "-" + std::to_string(count);
             const auto failed = [&](const std::string& message) {
                 summary.failures.push_back(message);
-                say("接头失败：" + message);
+                say(fill(tr("接头失败：{reason}"), {{"reason", message}}));
             };
             run_guarded(
                 label,
@@ -94,7 +95,7 @@ FaceExportSummary run_face_export(const FaceExportJob& job, const FaceStatus& st
                         if (face.width() != job.face_width || face.height() != job.face_height)
                             return;
                         const Image canvas = compose(job, face);
-                        say("正在接头：" + label);
+                        say(fill(tr("正在接头：{name}"), {{"name", label}}));
                         const std::filesystem::path target =
                             folder / files::from_utf8(face_file_name(job.cn_name, key, count));
                         inputs.check(target);

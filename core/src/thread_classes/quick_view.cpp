@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/restore_footprint.h"
 
@@ -30,7 +31,9 @@ std::string size_text(int width, int height) {
 
 PreviewResult cannot_preview(const std::string& cn_name, const std::string& reason) {
     std::cerr << "Kestrune: preview of " << cn_name << ": " << reason << std::endl;
-    return {std::nullopt, cn_name + ":无法预览（" + reason + "）", {}};
+    return {std::nullopt,
+            fill(tr("{name}:无法预览（{reason}）"), {{"name", cn_name}, {"reason", reason}}),
+            {}};
 }
 
 }  // namespace
@@ -50,14 +53,16 @@ using MakePainting = std::function<std::shared_ptr<const Image>()>;
 PreviewResult fitted_preview(const PerInfo& item, int width, int height, bool keep_painting,
                              const MakePainting& make) {
     const std::string& cn_name = item.cn_name;
-    if (!names_existing_file(item.tex_path())) return {std::nullopt, cn_name + ":无法预览", {}};
+    if (!names_existing_file(item.tex_path()))
+        return {std::nullopt, fill(tr("{name}:无法预览"), {{"name", cn_name}}), {}};
     try {
         const bool ready = item.get_is_able_work();
         std::shared_ptr<const Image> painting = make();
         Fitted fitted = ImageWork::pic_size_transform(*painting, width, height);
         PreviewResult result;
-        result.text = (ready ? "可还原立绘预览：" : "原始文件预览：") + cn_name + "；尺寸：" +
-                      size_text(fitted.width, fitted.height);
+        result.text = fill(ready ? tr("可还原立绘预览：{name}；尺寸：{size}")
+                                 : tr("原始文件预览：{name}；尺寸：{size}"),
+                           {{"name", cn_name}, {"size", size_text(fitted.width, fitted.height)}});
         // A view without area gets no picture, only the text.
         if (!fitted.image.empty()) result.picture = std::move(fitted.image);
         if (keep_painting) result.painting = std::move(painting);
