@@ -13,6 +13,7 @@
 #include "frame_classes/process_locale.h"
 #include "frame_classes/stock_labels.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "structs_classes/work_path.h"
 
 namespace kestrune {
@@ -74,7 +75,8 @@ void KestruneApp::log_assertion(std::string_view text) {
 void report_start_failure(wxWindow* parent, const DataFileError& failure) {
     std::cerr << "Kestrune: cannot start: " << failure.what() << std::endl;
     error_box(parent,
-              "无法读取数据文件：" + files::to_utf8(failure.file()) + "\n\n" + failure.reason());
+              fill(tr("无法读取数据文件：{file}\n\n{reason}"),
+                   {{"file", files::to_utf8(failure.file())}, {"reason", failure.reason()}}));
 }
 
 void report_current_exception(const char* where) {

@@ -13,6 +13,7 @@
 #include "platform/guard.h"
 #include "platform/png_codec.h"
 #include "platform/png_writer.h"
+#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
@@ -117,7 +118,8 @@ bool Setting::save_info() {
         setting_ = save_settings(file, saved_, setting_);
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
-        error_box(this, "无法保存设置：" + files::to_utf8(file) + "\n" + e.what());
+        error_box(this, fill(tr("无法保存设置：{file}\n{reason}"),
+                             {{"file", files::to_utf8(file)}, {"reason", e.what()}}));
         return false;
     }
     saved_ = setting_;
