@@ -8,6 +8,7 @@
 
 #include "frame_classes/app.h"
 #include "frame_classes/clipboard_image.h"
+#include "frame_classes/interface_language.h"
 #include "frame_classes/setting_frame.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/file_names.h"
@@ -28,7 +29,10 @@ int MainFrame::run(int argc, char** argv) {
     if (command.action != StartCommand::Action::start)
         return answer_start_command(command, std::cout, std::cerr);
     int exit_status = 0;
-    wxApp::SetInstance(new KestruneApp(command.work_path, &exit_status));
+    // Before the toolkit starts, which reads the language of its own texts once.
+    const ui_language::Choice language = stored_language_choice(command.work_path);
+    let_toolkit_follow(language);
+    wxApp::SetInstance(new KestruneApp(command.work_path, language, &exit_status));
     // The toolkit sees only the program's name: its class name follows it.
     char fallback_name[] = "kestrune";
     char* wx_argv[] = {argc > 0 ? argv[0] : fallback_name, nullptr};

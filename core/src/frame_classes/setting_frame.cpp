@@ -2,6 +2,7 @@
 #include "frame_classes/setting_frame.h"
 
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/png_codec.h"
 #include "platform/png_writer.h"
 #include "platform/translation.h"
+#include "platform/ui_language.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
@@ -25,6 +27,16 @@ namespace {
 
 std::string key_of(std::string_view key) {
     return std::string(key);
+}
+
+// The language choice's entries, in order: "跟随系统", "中文", "English".
+constexpr ui_language::Choice language_entries[] = {
+    ui_language::Choice::automatic, ui_language::Choice::chinese, ui_language::Choice::english};
+
+ui_language::Choice stored_language(const json::Json& settings) {
+    const auto value = settings.find(key_of(ui_language::setting_key));
+    if (value == settings.end() || !value->is_string()) return ui_language::Choice::automatic;
+    return ui_language::choice_from_name(value->get<std::string>());
 }
 
 }  // namespace
@@ -97,6 +109,9 @@ void Setting::link_controls() {
     setting_hold_.initial_val();
     m_choice_png_compression->SetSelection(
         png_compression_setting(setting_) == PngCompression::fast ? 1 : 0);
+    const ui_language::Choice language = stored_language(setting_);
+    for (int i = 0; i < static_cast<int>(std::size(language_entries)); ++i)
+        if (language_entries[i] == language) m_choice_ui_language->SetSelection(i);
 }
 
 bool Setting::save_info() {
@@ -112,6 +127,13 @@ bool Setting::save_info() {
     const std::string compression_key(sk_png_compression);
     if (setting_.contains(compression_key) || compression != PngCompression::small)
         setting_[compression_key] = std::string(png_compression_name(compression));
+    // The same for the interface language, which the next start puts in use.
+    const int picked = m_choice_ui_language->GetSelection();
+    const ui_language::Choice language =
+        picked == wxNOT_FOUND ? ui_language::Choice::automatic : language_entries[picked];
+    const std::string language_key = key_of(ui_language::setting_key);
+    if (setting_.contains(language_key) || language != ui_language::Choice::automatic)
+        setting_[language_key] = std::string(ui_language::choice_name(language));
 
     const std::filesystem::path file = setting_file(path_);
     try {
