@@ -7,8 +7,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "frame_classes/process_locale.h"
 #include "frame_classes/interface_language.h"
+#include "frame_classes/process_locale.h"
 
 namespace {
 
