@@ -1,5 +1,5 @@
-// Starts the wx application without its main loop, makes wx assertions fail the running test,
-// and runs every GUI test with an active event loop for pumping.
+// Starts the wx application without its main loop and in Chinese, makes wx assertions fail the
+// running test, and runs every GUI test with an active event loop for pumping.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -7,8 +7,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "frame_classes/interface_language.h"
 #include "frame_classes/process_locale.h"
-#include "frame_classes/stock_labels.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ class TestApp : public wxApp {
     bool OnInit() override {
         kestrune::use_environment_locale();  // as the program does
         wxInitAllImageHandlers();
-        kestrune::use_chinese_stock_labels();
+        // Chinese whatever the developer's language: the tests compare the source texts.
+        kestrune::use_interface_language(kestrune::ui_language::Choice::chinese, {});
         return true;
     }
 };

@@ -10,7 +10,9 @@
 #include <wx/string.h>
 #include <wx/utils.h>
 
+#include "frame_classes/interface_language.h"
 #include "frame_classes/process_locale.h"
+#include "platform/ui_language.h"
 
 namespace kestrune::testing {
 namespace {
@@ -65,6 +67,27 @@ TEST(ProcessLocale, TheLanguageComesFromTheEnvironment) {
     EXPECT_EQ(ctype, "C.UTF-8");
     EXPECT_EQ(messages, "C.UTF-8");
     expect_numbers_with_a_dot();
+}
+
+TEST(ProcessLocale, AnExplicitLanguageReachesTheToolkitAndAutomaticLeavesTheSystems) {
+    wxString saved;
+    const bool had = wxGetEnv("LANGUAGE", &saved);
+    wxUnsetEnv("LANGUAGE");
+    let_toolkit_follow(ui_language::Choice::automatic);
+    EXPECT_FALSE(wxGetEnv("LANGUAGE", nullptr));
+    const std::pair<ui_language::Choice, const char*> cases[] = {
+        {ui_language::Choice::english, "en"}, {ui_language::Choice::chinese, "zh_CN"}};
+    for (const auto& [choice, language] : cases) {
+        let_toolkit_follow(choice);
+        wxString value;
+        EXPECT_TRUE(wxGetEnv("LANGUAGE", &value));
+        EXPECT_EQ(value, language);
+    }
+    if (had) {
+        wxSetEnv("LANGUAGE", saved);
+    } else {
+        wxUnsetEnv("LANGUAGE");
+    }
 }
 #endif
 

@@ -1,5 +1,5 @@
 // The settings dialog: what OK, Apply and Cancel keep and write, the derived import patterns,
-// its picture, and the two localisation tools it opens.
+// the interface language, its picture, and the two localisation tools it opens.
 #include <optional>
 
 #include <wx/checkbox.h>
@@ -7,11 +7,13 @@
 #include <wx/statbmp.h>
 
 #include "dialog_driving.h"
+#include "frame_classes/interface_language.h"
 #include "frame_classes/location_update.h"
 #include "frame_classes/names_edit_frame.h"
 #include "frame_classes/setting_frame.h"
 #include "platform/files.h"
 #include "platform/json_text.h"
+#include "platform/ui_language.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 
@@ -155,6 +157,40 @@ TEST_F(SettingDialog, GroupingByReadinessAndTheCompressionAreOffered) {
     choice("m_choice_png_compression")->SetSelection(0);
     press(dialog_, "m_sdbSizer1OK");
     EXPECT_EQ(json::read_file(setting_file(work_.path())).at("png_compression"), "small");
+}
+
+TEST_F(SettingDialog, TheInterfaceLanguageIsStoredForTheNextStart) {
+    open();
+    wxChoice* language = choice("m_choice_ui_language");
+    // Below the compression choice, in the right column.
+    EXPECT_EQ(language->GetParent(), choice("m_choice_png_compression")->GetParent());
+    EXPECT_GT(language->GetPosition().y, choice("m_choice_png_compression")->GetPosition().y);
+    ASSERT_EQ(language->GetCount(), 3u);
+    EXPECT_EQ(language->GetString(0), wxString::FromUTF8("跟随系统"));
+    EXPECT_EQ(language->GetString(1), wxString::FromUTF8("中文"));
+    EXPECT_EQ(language->GetString(2), wxS("English"));
+    EXPECT_EQ(language->GetSelection(), 0);
+    EXPECT_EQ(stored_language_choice(work_.path()), ui_language::Choice::automatic);
+
+    const struct {
+        int entry;
+        const char* stored;
+        ui_language::Choice choice;
+    } cases[] = {{2, "en", ui_language::Choice::english},
+                 {1, "zh_CN", ui_language::Choice::chinese},
+                 {0, "auto", ui_language::Choice::automatic}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        choice("m_choice_ui_language")->SetSelection(c.entry);
+        press(dialog_, "m_sdbSizer1OK");
+        EXPECT_EQ(json::read_file(setting_file(work_.path())).at("ui_language"), c.stored);
+        // What the window program reads before the toolkit starts, and the next dialog shows.
+        EXPECT_EQ(stored_language_choice(work_.path()), c.choice);
+        settings_ = json::read_file(setting_file(work_.path()));
+        dialog_->Destroy();
+        open();
+        EXPECT_EQ(choice("m_choice_ui_language")->GetSelection(), c.entry);
+    }
 }
 
 TEST_F(SettingDialog, OtherPaintingsStoreTheirDerivedPatterns) {

@@ -1,7 +1,8 @@
 // Every window and dialog whole at the display scale and on the screen this process runs on
-// (CTest runs it at 100, 150 and 200 % on a large and a small screen): every control shown lies
-// inside its parent's client area, or inside the area a scrolled parent scrolls through, gets at
-// least the height it asks for, and a control that shows a fixed text gets its whole width too.
+// (CTest runs it at 100, 150 and 200 % on a large and a small screen), in Chinese and in English:
+// every control shown lies inside its parent's client area, or inside the area a scrolled parent
+// scrolls through, gets at least the height it asks for, and a control that shows a fixed text
+// gets its whole width too. In English, no window shows a Chinese text of the program's.
 // KESTRUNE_LAYOUT_DUMP=<file> also writes every control's place, to compare layouts by eye.
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/statbmp.h>
@@ -34,6 +37,7 @@
 #include "frame_classes/atlas_spilt_frame.h"
 #include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/face_match_frame.h"
+#include "frame_classes/interface_language.h"
 #include "frame_classes/location_update.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/names_edit_frame.h"
@@ -42,6 +46,7 @@
 #include "platform/files.h"
 #include "platform/json_text.h"
 #include "platform/png_codec.h"
+#include "platform/ui_language.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune::testing {
@@ -194,21 +199,96 @@ class WindowLayout : public ::testing::Test {
   protected:
     void SetUp() override {
         settings_ = json::read_file(setting_file(work_.path()));
-        const fs::path texture = work_.path() / "painting.png";
+        texture_ = work_.path() / "painting.png";
         painting_ = std::make_shared<const Image>(Image::filled(640, 480, {90, 120, 150, 255}));
-        write_png(texture, *painting_);
+        write_png(texture_, *painting_);
         item_ = std::make_shared<PerInfo>("painting", "甲");
-        item_->set_tex_path(files::to_utf8(texture));
+        item_->set_tex_path(files::to_utf8(texture_));
         item_->set_must_able(true);
     }
-    void TearDown() override { pump_events(); }
+    void TearDown() override {
+        pump_events();
+        speak(ui_language::Choice::chinese);  // as the other tests expect
+    }
 
-    // Shows the window as the program does, lets the toolkit lay it out, and checks it.
-    void check(const char* name, wxTopLevelWindow& window) {
-        SCOPED_TRACE(name);
+    // Puts the language in use for the windows made from now on; whether it is.
+    static bool speak(ui_language::Choice choice) {
+        const auto wanted = ui_language::resolve(choice, {});
+        return use_interface_language(choice, ui_language::catalog_folders()) == wanted;
+    }
+
+    using Visit = std::function<void(const std::string& name, wxTopLevelWindow& window)>;
+
+    // Opens every window and dialog in turn, shown as the program shows it and laid out by the
+    // toolkit, and hands each to `visit` while it is on the screen.
+    void each_window(const Visit& visit) {
+        using Make = std::function<std::unique_ptr<wxDialog>()>;
+        json::Json sources = json::Json::object();
+        const std::vector<std::pair<const char*, Make>> dialogs = {
+            {"settings",
+             [&] {
+                 return std::make_unique<Setting>(nullptr, settings_, work_.path(), names_,
+                                                  desktop_);
+             }},
+            {"names editor",
+             [&] {
+                 return std::make_unique<NamesEditFrame>(nullptr, names_, work_.path(), desktop_);
+             }},
+            {"localisation update",
+             [&] {
+                 return std::make_unique<LocationUpdate>(nullptr, names_, work_.path(), sources,
+                                                         desktop_);
+             }},
+            {"face compositing",
+             [&] { return std::make_unique<FaceMatchFrame>(nullptr, item_, desktop_, exports_); }},
+            {"atlas split",
+             [&] { return std::make_unique<AtlasSpiltFrame>(nullptr, item_, desktop_); }},
+            {"export failures",
+             [&] {
+                 return std::make_unique<FailureList>(
+                     nullptr, std::vector<RestoreFailure>{{"painting", "painting.png"}});
+             }},
+        };
+        for (const auto& [name, make] : dialogs) {
+            const std::unique_ptr<wxDialog> dialog = make();
+            show(*dialog);
+            visit(name, *dialog);
+            dialog->Hide();
+            pump_events();
+        }
+
+        // The main window with an item in its tree.
+        wxWeakRef<MainFrame> frame = MainFrame::create(nullptr, work_.path(), desktop_);
+        ASSERT_NE(frame, nullptr);
+        show(*frame);
+        frame->drop_files({files::to_utf8(texture_)});
+        pump_events();
+        visit("main window", *frame);
+        // The chooser the export button opens, shown as the program shows it.
+        wxTEST_DIALOG(press(frame, "m_button_work"),
+                      Drive<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* chooser) {
+                          pump_events(std::chrono::milliseconds(300));
+                          visit("export chooser", *chooser);
+                          chooser->Hide();
+                          return static_cast<int>(wxID_CANCEL);
+                      }));
+
+        auto* viewer = new PaintingViewer(nullptr, painting_, "甲", {});
+        show(*viewer);
+        visit("viewer", *viewer);
+        viewer->Destroy();
+        frame->Destroy();
+    }
+
+    static void show(wxTopLevelWindow& window) {
         if (!window.IsShown()) window.Show();
         if (auto* dialog = dynamic_cast<wxDialog*>(&window)) dialog->InitDialog();
         pump_events(std::chrono::milliseconds(300));
+    }
+
+    // Checks the layout of a window on the screen.
+    void check(const std::string& name, wxTopLevelWindow& window) {
+        SCOPED_TRACE(name);
         LayoutCheck check(window);
         for (const std::string& fault : check.faults()) ADD_FAILURE() << fault;
         // Every page of a notebook, each in turn.
@@ -245,60 +325,120 @@ class WindowLayout : public ::testing::Test {
     FaceExports exports_;
     json::Json settings_;
     NamesTable names_;
+    fs::path texture_;
     std::shared_ptr<const Image> painting_;
     std::shared_ptr<PerInfo> item_;
 };
 
-TEST_F(WindowLayout, EveryDialogShowsEveryControlWhole) {
-    using Make = std::function<std::unique_ptr<wxDialog>()>;
-    json::Json sources = json::Json::object();
-    const std::vector<std::pair<const char*, Make>> dialogs = {
-        {"settings",
-         [&] {
-             return std::make_unique<Setting>(nullptr, settings_, work_.path(), names_, desktop_);
-         }},
-        {"names editor",
-         [&] { return std::make_unique<NamesEditFrame>(nullptr, names_, work_.path(), desktop_); }},
-        {"localisation update",
-         [&] {
-             return std::make_unique<LocationUpdate>(nullptr, names_, work_.path(), sources,
-                                                     desktop_);
-         }},
-        {"face compositing",
-         [&] { return std::make_unique<FaceMatchFrame>(nullptr, item_, desktop_, exports_); }},
-        {"atlas split",
-         [&] { return std::make_unique<AtlasSpiltFrame>(nullptr, item_, desktop_); }},
-        {"export failures",
-         [&] {
-             return std::make_unique<FailureList>(
-                 nullptr, std::vector<RestoreFailure>{{"painting", "无法读取 painting.png"}});
-         }},
-    };
-    for (const auto& [name, make] : dialogs) {
-        const std::unique_ptr<wxDialog> dialog = make();
-        check(name, *dialog);
-        dialog->Hide();
-        pump_events();
+TEST_F(WindowLayout, EveryWindowShowsEveryControlWholeInEachLanguage) {
+    const std::pair<ui_language::Choice, const char*> languages[] = {
+        {ui_language::Choice::chinese, ""}, {ui_language::Choice::english, " en"}};
+    for (const auto& [choice, suffix] : languages) {
+        ASSERT_TRUE(speak(choice)) << "no English catalog beside the test program";
+        each_window(
+            [&, suffix = std::string(suffix)](const std::string& name, wxTopLevelWindow& window) {
+                check(name + suffix, window);
+            });
     }
 }
 
-TEST_F(WindowLayout, TheMainWindowItsExportChooserAndTheViewerShowEveryControlWhole) {
-    wxWeakRef<MainFrame> frame = MainFrame::create(nullptr, work_.path(), desktop_);
-    ASSERT_NE(frame, nullptr);
-    check("main window", *frame);
+// ---- English ------------------------------------------------------------------------------
 
-    // The chooser the export button opens, shown as the program shows it.
-    wxTEST_DIALOG(press(frame, "m_button_work"),
-                  Drive<wxSingleChoiceDialog>([&](wxSingleChoiceDialog* chooser) {
-                      check("export chooser", *chooser);
-                      chooser->Hide();
-                      return static_cast<int>(wxID_CANCEL);
-                  }));
+// Chinese characters, and the full-width punctuation that goes with them.
+bool is_chinese(wxUniChar c) {
+    const auto code = c.GetValue();
+    return (code >= 0x3000 && code <= 0x303F) || (code >= 0x3400 && code <= 0x4DBF) ||
+           (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+           (code >= 0xFF00 && code <= 0xFFEF);
+}
 
-    auto* viewer = new PaintingViewer(nullptr, painting_, "甲", {});
-    check("viewer", *viewer);
-    viewer->Destroy();
-    frame->Destroy();
+// Every text a window shows of its own: titles, labels, tool tips, choices, notebook pages,
+// tree nodes, list headers, status fields; not what fields and lists of data hold.
+class ShownTexts {
+  public:
+    void add_window(wxWindow* window, const std::string& path) {
+        const std::string where = path + "/" + window->GetName().utf8_string();
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) add(where, top->GetTitle());
+        if (auto* control = dynamic_cast<wxControl*>(window)) add(where, control->GetLabel());
+        add(where + " tool tip", window->GetToolTipText());
+        if (auto* choice = dynamic_cast<wxChoice*>(window))
+            for (const wxString& entry : choice->GetStrings())
+                // The language choice names each language in its own tongue.
+                if (!(window->GetName() == "m_choice_ui_language" && entry == "中文"))
+                    add(where, entry);
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(window))
+            for (std::size_t page = 0; page < book->GetPageCount(); ++page)
+                add(where, book->GetPageText(page));
+        if (auto* tree = dynamic_cast<wxTreeCtrl*>(window))
+            add_nodes(*tree, tree->GetRootItem(), where);
+        if (auto* list = dynamic_cast<wxListCtrl*>(window))
+            for (int column = 0; column < list->GetColumnCount(); ++column) {
+                wxListItem header;
+                header.SetMask(wxLIST_MASK_TEXT);
+                list->GetColumn(column, header);
+                add(where, header.GetText());
+            }
+        if (auto* bar = dynamic_cast<wxStatusBar*>(window))
+            for (int field = 0; field < bar->GetFieldsCount(); ++field)
+                add(where, bar->GetStatusText(field));
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel()) add_window(child, where);
+    }
+
+    void add_menu(const wxMenu& menu, const std::string& where) {
+        for (const wxMenuItem* item : menu.GetMenuItems()) add(where, item->GetItemLabel());
+    }
+
+    // The texts with a Chinese character left once the data's own texts are taken out.
+    std::vector<std::string> chinese(const std::vector<wxString>& data) const {
+        std::vector<std::string> found;
+        for (const auto& [where, text] : texts_) {
+            wxString rest = text;
+            for (const wxString& datum : data) rest.Replace(datum, wxEmptyString);
+            if (std::any_of(rest.begin(), rest.end(), is_chinese))
+                found.push_back(where + ": \"" + text.utf8_string() + "\"");
+        }
+        return found;
+    }
+
+  private:
+    void add(const std::string& where, const wxString& text) {
+        if (!text.empty()) texts_.emplace_back(where, text);
+    }
+    void add_nodes(wxTreeCtrl& tree, wxTreeItemId node, const std::string& where) {
+        if (!node.IsOk()) return;
+        if (node != tree.GetRootItem() || !tree.HasFlag(wxTR_HIDE_ROOT))
+            add(where, tree.GetItemText(node));
+        wxTreeItemIdValue cookie;
+        for (auto child = tree.GetFirstChild(node, cookie); child.IsOk();
+             child = tree.GetNextChild(node, cookie))
+            add_nodes(tree, child, where);
+    }
+
+    std::vector<std::pair<std::string, wxString>> texts_;
+};
+
+class EnglishInterface : public WindowLayout {};
+
+TEST_F(EnglishInterface, NoWindowShowsAChineseTextOfTheProgram) {
+    ASSERT_TRUE(speak(ui_language::Choice::english))
+        << "no English catalog beside the test program";
+    std::size_t windows = 0;
+    each_window([&](const std::string& name, wxTopLevelWindow& window) {
+        ++windows;
+        ShownTexts texts;
+        texts.add_window(&window, name);
+        if (auto* frame = dynamic_cast<MainFrame*>(&window)) {
+            EXPECT_GT(frame->painting_work().size(), 0u) << "nothing in the tree to look at";
+            texts.add_menu(*frame->picture_actions().picture_menu(), name + " picture menu");
+        }
+        if (auto* viewer = dynamic_cast<PaintingViewer*>(&window))
+            texts.add_menu(*viewer->canvas_menu(), name + " menu");
+        // The item's name is data: the names table gives it, in Chinese.
+        for (const std::string& text : texts.chinese({wxString::FromUTF8("甲")}))
+            ADD_FAILURE() << text;
+    });
+    EXPECT_EQ(windows, 9u);
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <wx/image.h>
 
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/interface_language.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/process_locale.h"
-#include "frame_classes/stock_labels.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "structs_classes/work_path.h"
 
 namespace kestrune {
@@ -36,8 +37,9 @@ void on_assertion(const wxString& file, int line, const wxString& func, const wx
 
 }  // namespace
 
-KestruneApp::KestruneApp(std::optional<std::filesystem::path> work_path, int* exit_status)
-    : work_path_(std::move(work_path)), exit_status_(exit_status) {}
+KestruneApp::KestruneApp(std::optional<std::filesystem::path> work_path,
+                         ui_language::Choice language, int* exit_status)
+    : work_path_(std::move(work_path)), language_(language), exit_status_(exit_status) {}
 
 bool KestruneApp::OnInit() {
     wxSetAssertHandler(on_assertion);
@@ -45,7 +47,7 @@ bool KestruneApp::OnInit() {
         std::cerr << "Kestrune: the locale of the environment is not available; using C"
                   << std::endl;
     wxInitAllImageHandlers();
-    use_chinese_stock_labels();
+    use_interface_language(language_, ui_language::catalog_folders());
     MainFrame* frame = nullptr;
     try {
         const WorkPath chosen = choose_work_path(work_places(work_path_));
@@ -74,7 +76,8 @@ void KestruneApp::log_assertion(std::string_view text) {
 void report_start_failure(wxWindow* parent, const DataFileError& failure) {
     std::cerr << "Kestrune: cannot start: " << failure.what() << std::endl;
     error_box(parent,
-              "无法读取数据文件：" + files::to_utf8(failure.file()) + "\n\n" + failure.reason());
+              fill(tr("无法读取数据文件：{file}\n\n{reason}"),
+                   {{"file", files::to_utf8(failure.file())}, {"reason", failure.reason()}}));
 }
 
 void report_current_exception(const char* where) {

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 
 #include "frame_classes/desktop.h"
+#include "platform/ui_language.h"
 #include "static_classes/program_log.h"
 #include "structs_classes/data_files.h"
 
@@ -17,9 +18,11 @@ namespace kestrune {
 
 class KestruneApp : public wxApp {
   public:
-    // `work_path` is the folder given on the command line, if any; `exit_status` receives a
-    // non-zero status when the program cannot start.
-    KestruneApp(std::optional<std::filesystem::path> work_path, int* exit_status);
+    // `work_path` is the folder given on the command line, if any; `language` the interface
+    // language chosen in its settings; `exit_status` receives a non-zero status when the program
+    // cannot start.
+    KestruneApp(std::optional<std::filesystem::path> work_path, ui_language::Choice language,
+                int* exit_status);
 
     bool OnInit() override;
     // A toolkit assertion: written to standard error and to the work path's log, never shown
@@ -30,6 +33,7 @@ class KestruneApp : public wxApp {
 
   private:
     std::optional<std::filesystem::path> work_path_;
+    ui_language::Choice language_;
     int* exit_status_;
     WxDesktop desktop_;
     std::unique_ptr<ProgramLog> log_;  // once the work path is known

@@ -9,11 +9,13 @@
 
 #include "frame_classes/bitmap_util.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/os_error.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/atlas_names.h"
 #include "structs_classes/run_inputs.h"
 
@@ -24,10 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // A name between the quotation marks the dialogs use.
-std::string in_quotes(const std::string& name) {
-    return "“" + name + "”";
-}
-
 }  // namespace
 
 AtlasSpiltFrame::AtlasSpiltFrame(wxWindow* parent, std::shared_ptr<PerInfo> target,
@@ -46,7 +44,7 @@ AtlasSpiltFrame::AtlasSpiltFrame(wxWindow* parent, std::shared_ptr<PerInfo> targ
             new AtlasDropOrder(this, [this](const wxString& path) { drop_path(path); }));
     m_filePicker_target_atlas->set_chooser(
         [this](const ChooserRequest& request) { return desktop_.choose_open_file(request); });
-    m_staticText_target_name->SetLabel(wx_text("目标名称：" + target_->cn_name));
+    m_staticText_target_name->SetLabel(wx_tr("目标名称：{name}", {{"name", target_->cn_name}}));
     // The status line takes the width its row leaves and breaks its text to fit that width.
     m_staticText_info->SetMinSize(wxSize(0, -1));
 }
@@ -57,8 +55,9 @@ std::vector<wxWindow*> AtlasSpiltFrame::drop_windows() const {
 
 template <class Body>
 void AtlasSpiltFrame::guarded(const char* where, Body&& body) {
-    run_guarded(where, std::forward<Body>(body),
-                [this](const std::string& message) { set_status("出错了：" + message); });
+    run_guarded(where, std::forward<Body>(body), [this](const std::string& message) {
+        set_status(fill(tr("出错了：{message}"), {{"message", message}}));
+    });
 }
 
 void AtlasSpiltFrame::set_status(const std::string& text) {
@@ -71,14 +70,14 @@ void AtlasSpiltFrame::split_work() {
     try {
         texture = read_png(files::from_utf8(target_->tex_path()));
     } catch (const std::exception& e) {
-        set_status(std::string("切割失败，无法读取Texture2D文件：") + e.what());
+        set_status(fill(tr("切割失败，无法读取Texture2D文件：{reason}"), {{"reason", e.what()}}));
         return;
     }
     AtlasPieces pieces;
     try {
         pieces = ImageWork::atlas_split_main(texture, files::from_utf8(atlas_path_));
     } catch (const std::exception& e) {
-        set_status(std::string("切割失败，无法读取atlas文件：") + e.what());
+        set_status(fill(tr("切割失败，无法读取atlas文件：{reason}"), {{"reason", e.what()}}));
         return;
     }
     items_ = std::move(pieces);
@@ -91,7 +90,7 @@ void AtlasSpiltFrame::split_work() {
     m_listBox_spilt_items->Clear();
     if (!listed.empty()) m_listBox_spilt_items->Append(listed);
     // Says that this cut worked, so no failure of an earlier one is left standing.
-    set_status("切割完成，共" + std::to_string(names_.size()) + "个组件");
+    set_status(fill(tr("切割完成，共{count}个组件"), {{"count", std::to_string(names_.size())}}));
 }
 
 void AtlasSpiltFrame::drop_path(const wxString& path) {
@@ -114,7 +113,8 @@ void AtlasSpiltFrame::view_item(wxCommandEvent&) {
         const Fitted fitted =
             ImageWork::pic_size_transform(items_[i].second, bg_size_.x, bg_size_.y, false);
         show_fitted(*m_bitmap_show, to_bitmap(fitted.image));
-        set_status("当前正在显示" + target_->cn_name + "->" + names_[i]);
+        set_status(fill(tr("当前正在显示{name}->{piece}"),
+                        {{"name", target_->cn_name}, {"piece", names_[i]}}));
     });
 }
 
@@ -131,7 +131,9 @@ bool AtlasSpiltFrame::write_piece(std::size_t i, const fs::path& file, const std
         write_png(file, items_[i].second);
         return true;
     } catch (const std::exception& e) {
-        error_box(this, "无法保存组件" + in_quotes(names_[i]) + "：" + e.what() + more);
+        error_box(this, fill(tr("无法保存组件“{piece}”：{reason}"),
+                             {{"piece", names_[i]}, {"reason", e.what()}}) +
+                            more);
         return false;
     }
 }
@@ -144,7 +146,7 @@ void AtlasSpiltFrame::save_item(wxCommandEvent&) {
         // The same cleaning as "save all", so the proposed name is one the folder can take.
         const std::string file_name = atlas_file_names({name}).names.front();
         const auto chosen = desktop_.choose_save_file(
-            {this, wx_text("保存组件" + in_quotes(name)), wxEmptyString, wx_text(file_name),
+            {this, wx_tr("保存组件“{piece}”", {{"piece", name}}), wxEmptyString, wx_text(file_name),
              wxS("*.png"), wxFD_CHANGE_DIR | wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
         if (!chosen) return;
         write_piece(static_cast<std::size_t>(i), files::from_utf8(chosen->utf8_string()), "");
@@ -153,9 +155,10 @@ void AtlasSpiltFrame::save_item(wxCommandEvent&) {
 
 void AtlasSpiltFrame::save_all(wxCommandEvent&) {
     guarded("save_all", [this] {
-        const auto chosen = desktop_.choose_folder(
-            {this, wx_text("保存组件" + in_quotes(target_->cn_name)), wxEmptyString, wxEmptyString,
-             wxEmptyString, wxDD_CHANGE_DIR | wxDD_DIR_MUST_EXIST | wxDD_NEW_DIR_BUTTON});
+        const auto chosen =
+            desktop_.choose_folder({this, wx_tr("保存组件“{piece}”", {{"piece", target_->cn_name}}),
+                                    wxEmptyString, wxEmptyString, wxEmptyString,
+                                    wxDD_CHANGE_DIR | wxDD_DIR_MUST_EXIST | wxDD_NEW_DIR_BUTTON});
         if (!chosen) return;
         const std::string folder_text = chosen->utf8_string();
         const fs::path folder = files::from_utf8(folder_text);
@@ -175,17 +178,19 @@ void AtlasSpiltFrame::save_all(wxCommandEvent&) {
                 left_out.push_back(files::to_utf8(file));
                 continue;
             }
-            const std::string more = "\n\n已保存前" + std::to_string(i) + "个组件，其余" +
-                                     std::to_string(names_.size() - i) + "个未保存。";
+            const std::string more =
+                fill(tr("\n\n已保存前{saved}个组件，其余{left}个未保存。"),
+                     {{"saved", std::to_string(i)}, {"left", std::to_string(names_.size() - i)}});
             if (!write_piece(i, file, more)) return;
         }
-        std::string done = "完成导出，导出文件夹：" + folder_text;
+        std::string done = fill(tr("完成导出，导出文件夹：{folder}"), {{"folder", folder_text}});
         if (file_names.renamed > 0)
-            done +=
-                "（" + std::to_string(file_names.renamed) + "个组件与前面的组件重名，已加编号）";
+            done += fill(tr("（{count}个组件与前面的组件重名，已加编号）"),
+                         {{"count", std::to_string(file_names.renamed)}});
         if (!left_out.empty())
-            done += "；" + std::to_string(left_out.size()) + "个组件未保存，" +
-                    InputOverwriteError(left_out.front()).what();
+            done += fill(tr("；{count}个组件未保存，{reason}"),
+                         {{"count", std::to_string(left_out.size())},
+                          {"reason", InputOverwriteError(left_out.front()).what()}});
         set_status(done);
     });
 }

@@ -10,6 +10,7 @@
 #include <wx/toplevel.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "platform/guard.h"
@@ -101,13 +102,13 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
         new wxStaticText(m_panel8, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                          wxS("m_staticText_target_name"));
     panel_sizer->Add(m_staticText_target_name, 0, wxALL, border);
-    m_filePicker_target_atlas = new ChooserFilePicker(
-        m_panel8, wxID_ANY, wxEmptyString, wxS("Select a file"),
-        wxString::FromUTF8("atlas切割信息文件(*.atlas;*.atlas.txt)|*.atlas;*.atlas.txt"),
-        wxDefaultPosition, wxDefaultSize,
-        wxFLP_CHANGE_DIR | wxFLP_DEFAULT_STYLE | wxFLP_FILE_MUST_EXIST | wxFLP_OPEN | wxFLP_SMALL |
-            wxFLP_USE_TEXTCTRL,
-        wxS("m_filePicker_target_atlas"));
+    m_filePicker_target_atlas =
+        new ChooserFilePicker(m_panel8, wxID_ANY, wxEmptyString, wxS("Select a file"),
+                              wx_tr("atlas切割信息文件(*.atlas;*.atlas.txt)|*.atlas;*.atlas.txt"),
+                              wxDefaultPosition, wxDefaultSize,
+                              wxFLP_CHANGE_DIR | wxFLP_DEFAULT_STYLE | wxFLP_FILE_MUST_EXIST |
+                                  wxFLP_OPEN | wxFLP_SMALL | wxFLP_USE_TEXTCTRL,
+                              wxS("m_filePicker_target_atlas"));
     panel_sizer->Add(m_filePicker_target_atlas, 0, wxALL | wxEXPAND, border);
     m_listBox_spilt_items =
         new wxListBox(m_panel8, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE,
@@ -137,9 +138,8 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
     bottom->Add(m_sdbSizer2, 0, wxEXPAND, 0);
     bottom->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
     // A long status (a failure naming a file) is shown whole, over as many lines as it needs.
-    m_staticText_info =
-        new WrappingLabel(this, wxID_ANY, wxString::FromUTF8("就绪"), wxDefaultPosition,
-                          wxDefaultSize, 0, wxS("m_staticText_info"));
+    m_staticText_info = new WrappingLabel(this, wxID_ANY, wx_tr("就绪"), wxDefaultPosition,
+                                          wxDefaultSize, 0, wxS("m_staticText_info"));
     bottom->Add(m_staticText_info, 1, wxALL | wxALIGN_CENTER_VERTICAL, border);
     top->Add(bottom, 0, wxEXPAND, 0);
 

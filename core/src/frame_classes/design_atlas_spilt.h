@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 
 #include "frame_classes/desktop.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/wrapping_label.h"
 
 namespace kestrune::design {
@@ -48,7 +49,7 @@ class ChooserFilePicker : public wxFilePickerCtrl {
 class MyDialogAtlasSpilt : public wxDialog {
   public:
     explicit MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id = wxID_ANY,
-                                const wxString& title = wxString::FromUTF8("atlas切割工具"),
+                                const wxString& title = wx_tr("atlas切割工具"),
                                 const wxPoint& pos = wxDefaultPosition,
                                 const wxSize& size = wxSize(512, 256),
                                 long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);

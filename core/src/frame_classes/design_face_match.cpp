@@ -8,6 +8,7 @@
 
 #include "frame_classes/escape_closes.h"
 #include "frame_classes/wheel_to_fields.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
@@ -16,10 +17,6 @@ namespace kestrune::design {
 namespace {
 
 constexpr int border = 5;
-
-wxString text(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
 
 wxTextCtrl* number_field(wxWindow* parent, const char* name, long style = 0) {
     return new wxTextCtrl(parent, wxID_ANY, wxS("0"), wxDefaultPosition, wxDefaultSize, style,
@@ -32,10 +29,10 @@ wxPanel* coordinate_page(wxWindow* parent, const char* name, wxTextCtrl*& x, con
     auto* page =
         new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(page, wxID_ANY, text("左上角横坐标")), 0, wxALL, border);
+    column->Add(new wxStaticText(page, wxID_ANY, wx_tr("左上角横坐标")), 0, wxALL, border);
     x = number_field(page, x_name, x_style);
     column->Add(x, 0, wxEXPAND | wxALL, border);
-    column->Add(new wxStaticText(page, wxID_ANY, text("左上角纵坐标")), 0, wxALL, border);
+    column->Add(new wxStaticText(page, wxID_ANY, wx_tr("左上角纵坐标")), 0, wxALL, border);
     y = number_field(page, y_name);
     column->Add(y, 0, wxEXPAND | wxALL, border);
     page->SetSizer(column);
@@ -131,10 +128,10 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     m_panel7 =
         coordinate_page(m_notebook_info, "m_panel7", m_textCtrl_x_value, "m_textCtrl_x_value",
                         wxTE_PROCESS_ENTER, m_textCtrl_y_value, "m_textCtrl_y_value");
-    m_notebook_info->AddPage(m_panel7, text("接头"), false);
+    m_notebook_info->AddPage(m_panel7, wx_tr("接头"), false);
     m_panel14 = coordinate_page(m_notebook_info, "m_panel14", m_textCtrl_pic_x, "m_textCtrl_pic_x",
                                 0, m_textCtrl_pic_y, "m_textCtrl_pic_y");
-    m_notebook_info->AddPage(m_panel14, text("立绘坐标"), true);
+    m_notebook_info->AddPage(m_panel14, wx_tr("立绘坐标"), true);
     m_panel_face = new wxPanel(m_notebook_info, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                wxTAB_TRAVERSAL, wxS("m_panel_face"));
     auto* face_sizer = new wxBoxSizer(wxVERTICAL);
@@ -142,7 +139,7 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
                                        wxDefaultSize, 0, wxS("m_bitmap_face"));
     face_sizer->Add(m_bitmap_face, 1, wxEXPAND | wxALL, border);
     m_panel_face->SetSizer(face_sizer);
-    m_notebook_info->AddPage(m_panel_face, text("头预览"), false);
+    m_notebook_info->AddPage(m_panel_face, wx_tr("头预览"), false);
     column->Add(m_notebook_info, 1, wxEXPAND | wxALL, border);
     // 192 pixels wide at 100 %, or wider when that is what it takes for every tab label to show.
     const int side_width =
@@ -151,7 +148,7 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     m_panel6->SetMaxSize(wxSize(side_width, -1));
 
     column->Add(new wxStaticLine(m_panel6, wxID_ANY), 0, wxEXPAND | wxALL, border);
-    column->Add(new wxStaticText(m_panel6, wxID_ANY, text("导入的面部表情")), 0, wxALL, border);
+    column->Add(new wxStaticText(m_panel6, wxID_ANY, wx_tr("导入的面部表情")), 0, wxALL, border);
     m_listBox_import_face = new wxListBox(m_panel6, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
                                           nullptr, wxLB_HSCROLL | wxLB_NEEDED_SB,
                                           wxDefaultValidator, wxS("m_listBox_import_face"));
@@ -159,12 +156,12 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
     column->Add(new wxStaticLine(m_panel6, wxID_ANY), 0, wxEXPAND | wxALL, border);
 
     m_checkBox_alpha =
-        new wxCheckBox(m_panel6, wxID_ANY, text("透明背景叠加"), wxDefaultPosition, wxDefaultSize,
+        new wxCheckBox(m_panel6, wxID_ANY, wx_tr("透明背景叠加"), wxDefaultPosition, wxDefaultSize,
                        wxALIGN_RIGHT, wxDefaultValidator, wxS("m_checkBox_alpha"));
     column->Add(m_checkBox_alpha, 0, wxALIGN_RIGHT | wxALL, border);
-    m_checkBox_minosity_size =
-        new wxCheckBox(m_panel6, wxID_ANY, text("以最小尺寸导出"), wxDefaultPosition, wxDefaultSize,
-                       wxALIGN_RIGHT, wxDefaultValidator, wxS("m_checkBox_minosity_size"));
+    m_checkBox_minosity_size = new wxCheckBox(m_panel6, wxID_ANY, wx_tr("以最小尺寸导出"),
+                                              wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT,
+                                              wxDefaultValidator, wxS("m_checkBox_minosity_size"));
     column->Add(m_checkBox_minosity_size, 0, wxALIGN_RIGHT | wxALL, border);
 
     m_panel6->SetSizer(column);
@@ -177,7 +174,7 @@ wxBoxSizer* MyDialogAddFace::build_status_row() {
                                          wxDefaultSize, 0, wxS("m_staticText_info"));
     row->Add(m_staticText_info, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
     row->Add(vertical_line(this), 0, wxEXPAND | wxALL, border);
-    row->Add(new wxStaticText(this, wxID_ANY, text("步长：")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+    row->Add(new wxStaticText(this, wxID_ANY, wx_tr("步长：")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
              border);
     const wxString steps[] = {wxS("1"), wxS("25"), wxS("100"), wxS("250")};
     m_choice_step = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -186,7 +183,7 @@ wxBoxSizer* MyDialogAddFace::build_status_row() {
     m_choice_step->SetSelection(0);
     row->Add(m_choice_step, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     row->Add(vertical_line(this), 0, wxEXPAND | wxALL, border);
-    m_button_export = new wxButton(this, wxID_ANY, text("导出"), wxDefaultPosition, wxDefaultSize,
+    m_button_export = new wxButton(this, wxID_ANY, wx_tr("导出"), wxDefaultPosition, wxDefaultSize,
                                    0, wxDefaultValidator, wxS("m_button_export"));
     row->Add(m_button_export, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     return row;

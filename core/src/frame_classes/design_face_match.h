@@ -16,12 +16,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "frame_classes/widgets/ui_text.h"
+
 namespace kestrune::design {
 
 class MyDialogAddFace : public wxDialog {
   public:
     explicit MyDialogAddFace(wxWindow* parent, wxWindowID id = wxID_ANY,
-                             const wxString& title = wxString::FromUTF8("接头器"),
+                             const wxString& title = wx_tr("接头器"),
                              const wxPoint& pos = wxDefaultPosition,
                              const wxSize& size = wxSize(681, 467),
                              long style = wxDEFAULT_DIALOG_STYLE);

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/widgets/button_labels.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
@@ -80,11 +81,9 @@ wxPanel* MainFrame::build_left_panel() {
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
-    wxArrayString filter_entries;
-    for (const auto entry : GlobalData::filter_choices())
-        filter_entries.Add(wxString::FromUTF8(entry.data(), entry.size()));
     m_choice_filter = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   filter_entries, 0, wxDefaultValidator, wxS("m_choice_filter"));
+                                   translated(GlobalData::filter_choices()), 0, wxDefaultValidator,
+                                   wxS("m_choice_filter"));
     m_choice_filter->SetSelection(0);
     filters->Add(m_choice_filter, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     filters->Add(vertical_line(panel), 0, wxALL | wxEXPAND, border);
@@ -105,13 +104,13 @@ wxPanel* MainFrame::build_left_panel() {
     column->Add(m_treeCtrl_info, 1, wxALL | wxEXPAND, border);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto make_button = [panel](const char* label, const char* name) {
-        return new wxButton(panel, wxID_ANY, wxString::FromUTF8(label), wxDefaultPosition,
-                            wxDefaultSize, 0, wxDefaultValidator, wxString::FromUTF8(name));
+    auto make_button = [panel](const wxString& label, const char* name) {
+        return new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0,
+                            wxDefaultValidator, wxString::FromUTF8(name));
     };
-    m_button_work = make_button("导出", "m_button_work");
-    m_button_change = make_button("选择对应文件", "m_button_change");
-    m_button_setting = make_button("设置", "m_button_setting");
+    m_button_work = make_button(wx_tr("导出"), "m_button_work");
+    m_button_change = make_button(wx_tr("选择对应文件"), "m_button_change");
+    m_button_setting = make_button(wx_tr("设置"), "m_button_setting");
     buttons->Add(m_button_work, 1, wxALL, border);
     buttons->Add(vertical_line(panel), 0, wxALL | wxEXPAND, border);
     buttons->Add(m_button_change, 1, wxALL, border);

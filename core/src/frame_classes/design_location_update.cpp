@@ -6,6 +6,7 @@
 #include <wx/statline.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 constexpr int border = 5;
 
-wxButton* make_button(wxWindow* parent, const char* label, const char* name) {
-    return new wxButton(parent, wxID_ANY, wxString::FromUTF8(label), wxDefaultPosition,
-                        wxDefaultSize, 0, wxDefaultValidator, wxString::FromUTF8(name));
+wxButton* make_button(wxWindow* parent, const wxString& label, const char* name) {
+    return new wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0,
+                        wxDefaultValidator, wxString::FromUTF8(name));
 }
 
 wxBitmapButton* make_art_button(wxWindow* parent, const wxArtID& art, const char* name) {
@@ -43,9 +44,8 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
 
     auto* sources = new wxBoxSizer(wxVERTICAL);
     auto* heading = new wxBoxSizer(wxHORIZONTAL);
-    m_staticText_local =
-        new wxStaticText(this, wxID_ANY, wxString::FromUTF8("本地化"), wxDefaultPosition,
-                         wxDefaultSize, 0, wxS("m_staticText_local"));
+    m_staticText_local = new wxStaticText(this, wxID_ANY, wx_tr("本地化"), wxDefaultPosition,
+                                          wxDefaultSize, 0, wxS("m_staticText_local"));
     heading->Add(m_staticText_local, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     m_bpButton_remove = make_art_button(this, wxART_MINUS, "m_bpButton_remove");
     heading->Add(m_bpButton_remove, 0, wxALL, border);
@@ -57,7 +57,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
                       wxLB_SINGLE | wxLB_NEEDED_SB, wxDefaultValidator, wxS("m_listBox_select"));
     sources->Add(m_listBox_select, 1, wxALL | wxEXPAND, border);
     sources->Add(new wxStaticLine(this, wxID_ANY), 0, wxALL | wxEXPAND, border);
-    m_button_load_file = make_button(this, "加载文件", "m_button_load_file");
+    m_button_load_file = make_button(this, wx_tr("加载文件"), "m_button_load_file");
     sources->Add(m_button_load_file, 0, wxALL | wxEXPAND, border);
     row->Add(sources, 0, wxEXPAND, 0);
 
@@ -69,10 +69,10 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
     row->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    m_button_apply_all = make_button(this, "应用-全部", "m_button_apply_all");
-    m_button_apply_new = make_button(this, "应用-新增", "m_button_apply_new");
-    m_button_apply_cover = make_button(this, "应用-覆盖", "m_button_apply_cover");
-    m_button_cancel = make_button(this, "取消", "m_button_cancel");
+    m_button_apply_all = make_button(this, wx_tr("应用-全部"), "m_button_apply_all");
+    m_button_apply_new = make_button(this, wx_tr("应用-新增"), "m_button_apply_new");
+    m_button_apply_cover = make_button(this, wx_tr("应用-覆盖"), "m_button_apply_cover");
+    m_button_cancel = make_button(this, wx_tr("取消"), "m_button_cancel");
     for (wxButton* button :
          {m_button_apply_all, m_button_apply_new, m_button_apply_cover, m_button_cancel})
         buttons->Add(button, 0, wxALL, border);

@@ -9,12 +9,14 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include "frame_classes/widgets/ui_text.h"
+
 namespace kestrune::design {
 
 class MyDialogUpdateLocation : public wxDialog {
   public:
     explicit MyDialogUpdateLocation(wxWindow* parent, wxWindowID id = wxID_ANY,
-                                    const wxString& title = wxString::FromUTF8("更新本地化文件"),
+                                    const wxString& title = wx_tr("更新本地化文件"),
                                     const wxPoint& pos = wxDefaultPosition,
                                     const wxSize& size = wxSize(628, 256),
                                     long style = wxDEFAULT_DIALOG_STYLE);

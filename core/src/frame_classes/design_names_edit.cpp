@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
@@ -33,12 +34,10 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
         return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                               wxDefaultValidator, name);
     };
-    column->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("键【KEY】")), 0, wxALL,
-                border);
+    column->Add(new wxStaticText(this, wxID_ANY, wx_tr("键【KEY】")), 0, wxALL, border);
     m_textCtrl_new_key = text_field(wxS("m_textCtrl_new_key"));
     column->Add(m_textCtrl_new_key, 0, wxEXPAND | wxALL, border);
-    column->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("值【value】")), 0, wxALL,
-                border);
+    column->Add(new wxStaticText(this, wxID_ANY, wx_tr("值【value】")), 0, wxALL, border);
     m_textCtrl_new_value = text_field(wxS("m_textCtrl_new_value"));
     column->Add(m_textCtrl_new_value, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxALL, border);
@@ -50,11 +49,11 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
     row->Add(m_bpButton_import_names, 0, wxALL, border);
     row->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
              wxEXPAND | wxALL, border);
-    m_button_clear = new wxButton(this, wxID_ANY, wxString::FromUTF8("清空"), wxDefaultPosition,
-                                  wxDefaultSize, 0, wxDefaultValidator, wxS("m_button_clear"));
+    m_button_clear = new wxButton(this, wxID_ANY, wx_tr("清空"), wxDefaultPosition, wxDefaultSize,
+                                  0, wxDefaultValidator, wxS("m_button_clear"));
     row->Add(m_button_clear, 0, wxALL, border);
-    m_button_add = new wxButton(this, wxID_ANY, wxString::FromUTF8("添加"), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, wxS("m_button_add"));
+    m_button_add = new wxButton(this, wxID_ANY, wx_tr("添加"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, wxS("m_button_add"));
     row->Add(m_button_add, 0, wxALL, border);
     column->Add(row, 0, wxEXPAND, 0);
 

@@ -10,12 +10,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "frame_classes/widgets/ui_text.h"
+
 namespace kestrune::design {
 
 class MyDialogKetValueSetting : public wxDialog {
   public:
     explicit MyDialogKetValueSetting(wxWindow* parent, wxWindowID id = wxID_ANY,
-                                     const wxString& title = wxString::FromUTF8("编辑键值对"),
+                                     const wxString& title = wx_tr("编辑键值对"),
                                      const wxPoint& pos = wxDefaultPosition,
                                      const wxSize& size = wxSize(256, 512),
                                      long style = wxDEFAULT_DIALOG_STYLE);

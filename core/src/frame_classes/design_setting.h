@@ -11,12 +11,14 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "frame_classes/widgets/ui_text.h"
+
 namespace kestrune::design {
 
 class MyDialogSetting : public wxDialog {
   public:
     explicit MyDialogSetting(wxWindow* parent, wxWindowID id = wxID_ANY,
-                             const wxString& title = wxString::FromUTF8("设置"),
+                             const wxString& title = wx_tr("设置"),
                              const wxPoint& pos = wxDefaultPosition,
                              const wxSize& size = wxSize(544, 477),
                              long style = wxDEFAULT_DIALOG_STYLE);
@@ -35,6 +37,7 @@ class MyDialogSetting : public wxDialog {
     wxChoice* m_choice_inport_filter;
     wxChoice* m_choice_export_division;
     wxChoice* m_choice_png_compression;
+    wxChoice* m_choice_ui_language;
     wxButton* m_button_updata_names;
     wxButton* m_button_edit_names;
     wxButton* m_sdbSizer1OK;

@@ -12,8 +12,10 @@
 
 #include "frame_classes/bitmap_util.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/translation.h"
 #include "structs_classes/drop_order_face.h"
 
 namespace kestrune {
@@ -62,8 +64,9 @@ FaceMatchFrame::~FaceMatchFrame() {
 
 template <class Body>
 void FaceMatchFrame::guarded(const char* where, Body&& body) {
-    run_guarded(where, std::forward<Body>(body),
-                [this](const std::string& message) { set_status("出错了：" + message); });
+    run_guarded(where, std::forward<Body>(body), [this](const std::string& message) {
+        set_status(fill(tr("出错了：{message}"), {{"message", message}}));
+    });
 }
 
 void FaceMatchFrame::set_status(const std::string& text) {
@@ -238,9 +241,9 @@ void FaceMatchFrame::on_erase(wxEraseEvent&) {
 void FaceMatchFrame::export_(wxCommandEvent&) {
     guarded("export", [&] {
         wxArrayString choices;
-        choices.Add(wx_text("仅导出当前表情组合"));
-        choices.Add(wx_text("导出全部相同尺寸表情组合"));
-        ChoiceDialog dialog(this, wx_text("选择导出类型"), wx_text("选择导出类型"), choices);
+        choices.Add(wx_tr("仅导出当前表情组合"));
+        choices.Add(wx_tr("导出全部相同尺寸表情组合"));
+        ChoiceDialog dialog(this, wx_tr("选择导出类型"), wx_tr("选择导出类型"), choices);
         dialog.SetSelection(0);
         if (dialog.ShowModal() != wxID_OK) return;
         const int choice = dialog.GetSelection();
@@ -254,7 +257,7 @@ void FaceMatchFrame::save_current() {
     const std::string base = target_->cn_name + "-" + std::to_string(select_index_);
     ChooserRequest request;
     request.parent = this;
-    request.message = wx_text("导出" + base + "表情组合");
+    request.message = wx_tr("导出{name}表情组合", {{"name", base}});
     request.default_dir = wxS("./");
     request.default_name = wx_text(files::safe_component(base + ".png"));
     request.wildcard = wxS("*.png");
@@ -265,7 +268,8 @@ void FaceMatchFrame::save_current() {
     try {
         canvas_->save_current(files::from_utf8(path));
     } catch (const std::exception& e) {
-        error_box(this, "无法写入 " + path + "\n\n" + e.what());
+        error_box(this,
+                  fill(tr("无法写入 {file}\n\n{reason}"), {{"file", path}, {"reason", e.what()}}));
     }
 }
 
@@ -274,7 +278,7 @@ void FaceMatchFrame::export_all() {
     if (!exports_.running()) {
         ChooserRequest request;
         request.parent = this;
-        request.message = wx_text("导出文件夹");
+        request.message = wx_tr("导出文件夹");
         request.default_dir = wxS("./");
         request.style = wxDD_NEW_DIR_BUTTON | wxDD_CHANGE_DIR | wxDD_DEFAULT_STYLE;
         const std::optional<wxString> folder = desktop_.choose_folder(request);

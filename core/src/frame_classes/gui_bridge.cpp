@@ -6,6 +6,7 @@
 
 #include "frame_classes/desktop.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/widgets/ui_text.h"
 
 namespace kestrune {
 
@@ -18,7 +19,7 @@ wxColour to_wx(std::optional<Colour> colour) {
 }  // namespace
 
 void error_box(wxWindow* parent, const std::string& text) {
-    wxMessageBox(wx_text(text), wx_text("错误"), wxOK | wxICON_ERROR, parent);
+    wxMessageBox(wx_text(text), wx_tr("错误"), wxOK | wxICON_ERROR, parent);
 }
 
 NodeId to_node(const wxTreeItemId& item) {

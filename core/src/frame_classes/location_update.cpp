@@ -10,8 +10,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/translation.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 
@@ -58,8 +60,9 @@ LocationUpdate::~LocationUpdate() {
 
 template <class Body>
 void LocationUpdate::guarded(const char* where, Body&& body) {
-    run_guarded(where, std::forward<Body>(body),
-                [this](const std::string& message) { set_status("出错了：" + message); });
+    run_guarded(where, std::forward<Body>(body), [this](const std::string& message) {
+        set_status(fill(tr("出错了：{message}"), {{"message", message}}));
+    });
 }
 
 void LocationUpdate::set_status(const std::string& text) {
@@ -89,19 +92,19 @@ void LocationUpdate::remove_data(wxCommandEvent&) {
 
 void LocationUpdate::add_local(wxCommandEvent&) {
     guarded("add_local", [this] {
-        const wxString proposal = wx_text("本地化资源-" + std::to_string(exist_size_ + 1));
+        const wxString proposal =
+            wx_tr("本地化资源-{number}", {{"number", std::to_string(exist_size_ + 1)}});
         std::string label;
         for (;;) {
             wxTextEntryDialog ask(this,
-                                  wx_text("新增本地化资源标签（不能与已有的本地化资源标签同名）"),
-                                  wx_text("添加标签"), proposal);
+                                  wx_tr("新增本地化资源标签（不能与已有的本地化资源标签同名）"),
+                                  wx_tr("添加标签"), proposal);
             if (ask.ShowModal() != wxID_OK) return;
             label = ask.GetValue().utf8_string();
             if (!available_list_.contains(label)) break;
-            error_box(this, "该标签已经存在！");
+            error_box(this, tr("该标签已经存在！"));
         }
-        wxTextEntryDialog ask(this, wx_text("新增本地化资源地址"), wx_text("添加地址"),
-                              wxEmptyString);
+        wxTextEntryDialog ask(this, wx_tr("新增本地化资源地址"), wx_tr("添加地址"), wxEmptyString);
         if (ask.ShowModal() != wxID_OK) return;
         available_list_[label] = ask.GetValue().utf8_string();
         m_listBox_select->Append(wx_text(label));
@@ -117,8 +120,8 @@ void LocationUpdate::request_info(wxCommandEvent&) {
         const std::string label = m_listBox_select->GetString(row).utf8_string();
         const auto source = available_list_.find(label);
         if (source == available_list_.end() || !source->is_string()) {
-            set_status("加载失败！" + label + " 没有可用的地址");
-            wxMessageBox(wx_text("没有加载任何数据：" + label + " 没有可用的地址"),
+            set_status(fill(tr("加载失败！{source} 没有可用的地址"), {{"source", label}}));
+            wxMessageBox(wx_tr("没有加载任何数据：{source} 没有可用的地址", {{"source", label}}),
                          wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
             return;
         }
@@ -127,14 +130,14 @@ void LocationUpdate::request_info(wxCommandEvent&) {
 }
 
 void LocationUpdate::start_fetch(const std::string& label, const std::string& address) {
-    set_status("加载中，请稍后~~");
+    set_status(tr("加载中，请稍后~~"));
     auto link = std::make_shared<FetchLink>();
     link->dialog = this;
     fetch_ = link;
     m_listBox_select->Disable();
     // The file button stops the fetch meanwhile: a source that never answers must not hold the
     // dialog until the time-out.
-    m_button_load_file->SetLabel(wx_text("停止加载"));
+    m_button_load_file->SetLabel(wx_tr("停止加载"));
     wxBeginBusyCursor();
     try {
         desktop_.background().start("fetch of " + address, [link, label, address] {
@@ -162,12 +165,12 @@ void LocationUpdate::end_fetch() {
     fetch_.reset();
     wxEndBusyCursor();
     m_listBox_select->Enable();
-    m_button_load_file->SetLabel(wx_text("加载文件"));
+    m_button_load_file->SetLabel(wx_tr("加载文件"));
 }
 
 void LocationUpdate::stop_fetch() {
     end_fetch();
-    set_status("已停止加载");
+    set_status(tr("已停止加载"));
 }
 
 void LocationUpdate::fetched(const std::shared_ptr<FetchLink>& link, const std::string& label,
@@ -177,13 +180,13 @@ void LocationUpdate::fetched(const std::shared_ptr<FetchLink>& link, const std::
         end_fetch();
         if (!outcome.table) {
             // The state stays as it was; the status says that nothing came.
-            set_status("加载失败！来自" + label + "的本地化方案没有加载");
+            set_status(fill(tr("加载失败！来自{source}的本地化方案没有加载"), {{"source", label}}));
             wxMessageBox(wx_text(outcome.error), wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
             return;
         }
         load_data_ = std::move(*outcome.table);
         compare();
-        set_status("加载完成！来自" + label + "提供的本地化方案");
+        set_status(fill(tr("加载完成！来自{source}提供的本地化方案"), {{"source", label}}));
     });
 }
 
@@ -195,7 +198,7 @@ void LocationUpdate::load_file(wxCommandEvent&) {
         }
         ChooserRequest request;
         request.parent = this;
-        request.message = wx_text("选择json文件");
+        request.message = wx_tr("选择json文件");
         request.default_dir = wx_text(files::to_utf8(path_));
         request.default_name = wxS("Names.json");
         request.wildcard = wxS("*.json");
@@ -206,13 +209,14 @@ void LocationUpdate::load_file(wxCommandEvent&) {
         json::Json table;
         try {
             table = json::read_file(files::from_utf8(file));
-            if (auto fault = loaded_table_fault(table)) throw ValueError(file + " 的" + *fault);
+            if (auto fault = loaded_table_fault(table))
+                throw ValueError(fill(tr("{file} 的{fault}"), {{"file", file}, {"fault", *fault}}));
         } catch (const std::exception& e) {
-            error_box(this, std::string("没有加载任何数据：") + e.what());
+            error_box(this, fill(tr("没有加载任何数据：{reason}"), {{"reason", e.what()}}));
             return;
         }
         load_data_ = std::move(table);
-        set_status("加载完成！来自本地文件");
+        set_status(tr("加载完成！来自本地文件"));
         compare();
     });
 }
@@ -227,7 +231,7 @@ void LocationUpdate::compare() {
 
 void LocationUpdate::update(const json::Json& data) {
     if (auto fault = loaded_table_fault(data)) throw ValueError(*fault);
-    set_status("正在更新数据...");
+    set_status(tr("正在更新数据..."));
     NamesTable merged = names_;
     for (const auto& [key, value] : data.items()) merged.set(key, value.get<std::string>());
     const std::filesystem::path file = names_file(path_);
@@ -237,10 +241,11 @@ void LocationUpdate::update(const json::Json& data) {
         // The table holds the merge all the same; the dialog stays open so the user can try
         // again.
         names_ = std::move(merged);
-        error_box(this, "无法写入 " + files::to_utf8(file) + "\n\n" + e.what());
+        error_box(this, fill(tr("无法写入 {file}\n\n{reason}"),
+                             {{"file", files::to_utf8(file)}, {"reason", e.what()}}));
         return;
     }
-    wxMessageBox(wx_text("完成!"), wx_text("信息"), wxOK | wxICON_INFORMATION, this);
+    wxMessageBox(wx_tr("完成!"), wx_tr("信息"), wxOK | wxICON_INFORMATION, this);
     EndDialog(wxID_OK);
 }
 

@@ -8,10 +8,13 @@
 
 #include "frame_classes/app.h"
 #include "frame_classes/clipboard_image.h"
+#include "frame_classes/interface_language.h"
 #include "frame_classes/setting_frame.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/translation.h"
 #include "static_classes/drop_import.h"
 #include "static_classes/start_command.h"
 #include "structs_classes/drop_order.h"
@@ -26,7 +29,10 @@ int MainFrame::run(int argc, char** argv) {
     if (command.action != StartCommand::Action::start)
         return answer_start_command(command, std::cout, std::cerr);
     int exit_status = 0;
-    wxApp::SetInstance(new KestruneApp(command.work_path, &exit_status));
+    // Before the toolkit starts, which reads the language of its own texts once.
+    const ui_language::Choice language = stored_language_choice(command.work_path);
+    let_toolkit_follow(language);
+    wxApp::SetInstance(new KestruneApp(command.work_path, language, &exit_status));
     // The toolkit sees only the program's name: its class name follows it.
     char fallback_name[] = "kestrune";
     char* wx_argv[] = {argc > 0 ? argv[0] : fallback_name, nullptr};
@@ -72,8 +78,8 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     m_treeCtrl_info->SetDropTarget(new DragOrder(*this));
     preview_ = std::make_unique<PreviewTarget>(m_bitmap_show, m_staticText_info);
     picture_actions_ = std::make_unique<PictureActions>(*this, m_scrolledWindow2, m_bitmap_show);
-    export_sign_ =
-        std::make_unique<PreviewBusySign>(m_bitmap_show, "导出中…", "m_staticText_export_busy");
+    export_sign_ = std::make_unique<PreviewBusySign>(m_bitmap_show, wx_tr("导出中…"),
+                                                     "m_staticText_export_busy");
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.
@@ -167,7 +173,7 @@ bool MainFrame::drop_files(const std::vector<std::string>& dropped) {
         for (const auto& path : dropped)
             if (own.empty() || !inside(files::from_utf8(path), own)) paths.push_back(path);
         if (paths.empty() && !dropped.empty()) return;
-        set_status("开始导入" + std::to_string(paths.size()) + "个文件");
+        set_status(fill(tr("开始导入{count}个文件"), {{"count", std::to_string(paths.size())}}));
         const DropImport result = import_dropped(paths, painting_work_, setting_info_, names_);
         if (result.texture_ok) set_gauge(50);
         if (result.mesh_ok) set_gauge(100);
@@ -183,10 +189,13 @@ bool MainFrame::drop_files(const std::vector<std::string>& dropped) {
         get_input_data(std::move(view));
         // Counted on the status line, each path in full in the list of failures.
         import_failures_.clear();
-        for (const auto& path : result.unreadable) import_failures_.push_back({path, "无法读取"});
+        for (const auto& path : result.unreadable)
+            import_failures_.push_back({path, tr("无法读取")});
         if (!result.unreadable.empty()) {
-            set_status("开始导入" + std::to_string(paths.size()) + "个文件；无法读取" +
-                       std::to_string(result.unreadable.size()) + "个（见“导出”中的“查看失败项”）");
+            set_status(fill(
+                tr("开始导入{count}个文件；无法读取{unreadable}个（见“导出”中的“查看失败项”）"),
+                {{"count", std::to_string(paths.size())},
+                 {"unreadable", std::to_string(result.unreadable.size())}}));
         }
         taken = true;
     });

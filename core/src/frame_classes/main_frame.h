@@ -21,6 +21,7 @@
 #include "frame_classes/widgets/modal_dialogs.h"
 #include "platform/guard.h"
 #include "platform/json_text.h"
+#include "platform/translation.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
@@ -146,8 +147,9 @@ class MainFrame : public design::MainFrame {
     // Runs a handler's logic; a failure is reported on the status line and standard error.
     template <class Body>
     void guarded(const char* where, Body&& body) {
-        run_guarded(where, std::forward<Body>(body),
-                    [this](const std::string& message) { set_status("出错了：" + message); });
+        run_guarded(where, std::forward<Body>(body), [this](const std::string& message) {
+            set_status(fill(tr("出错了：{message}"), {{"message", message}}));
+        });
     }
 
     // Runs `body` with the selection guard up, so the tree changes it makes select nothing.

@@ -11,8 +11,10 @@
 #include "frame_classes/atlas_spilt_frame.h"
 #include "frame_classes/face_match_frame.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/disk.h"
 #include "platform/files.h"
+#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune {
@@ -32,12 +34,11 @@ void MainFrame::independent_target(const std::shared_ptr<PerInfo>& item) {
         wxString::FromUTF8(item->name + "-#" + std::to_string(item->sub_data));
     for (;;) {
         // On the main window, so that it opens centred over it like every other dialog.
-        wxTextEntryDialog dialog(this, wxEmptyString, wxString::FromUTF8("独立组合的名称"),
-                                 proposal);
+        wxTextEntryDialog dialog(this, wxEmptyString, wx_tr("独立组合的名称"), proposal);
         if (dialog.ShowModal() != wxID_OK) return;
         const std::string name = dialog.GetValue().utf8_string();
         if (painting_work_.contains(name)) {
-            error_box(this, "该名称已经存在！");
+            error_box(this, tr("该名称已经存在！"));
             continue;
         }
         auto copy = item->independent(name, tree_view_, to_node(root_));
@@ -50,10 +51,10 @@ void MainFrame::independent_target(const std::shared_ptr<PerInfo>& item) {
 
 void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
     if (!item->is_able_work()) {
-        set_status("换头失败！必须是可还原对象");
+        set_status(tr("换头失败！必须是可还原对象"));
         return;
     }
-    set_status("开始换头！");
+    set_status(tr("开始换头！"));
     std::unique_ptr<FaceMatchFrame> dialog;
     try {
         dialog = std::make_unique<FaceMatchFrame>(this, item, desktop_, face_exports_);
@@ -66,7 +67,7 @@ void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
 
 void MainFrame::atlas_split_target(const std::shared_ptr<PerInfo>& item) {
     if (!files::is_file(files::from_utf8(item->tex_path()))) {
-        set_status("切割失败，必须有一个可用Texture2D文件");
+        set_status(tr("切割失败，必须有一个可用Texture2D文件"));
         return;
     }
     AtlasSpiltFrame dialog(this, item, desktop_);
@@ -77,7 +78,8 @@ void MainFrame::set_able_target(const std::shared_ptr<PerInfo>& item) {
     item->transform_able();
     preview_->drop_painting();  // made as the item was ready or not before
     rebuild_item_children(item);
-    set_status(item->cn_name + "已转换,现在为" + bool_text(item->must_able()));
+    set_status(fill(tr("{name}已转换,现在为{state}"),
+                    {{"name", item->cn_name}, {"state", bool_text(item->must_able())}}));
 }
 
 void MainFrame::rebuild_item_children(const std::shared_ptr<PerInfo>& item) {
@@ -105,9 +107,8 @@ void MainFrame::rebuild_item_children(const std::shared_ptr<PerInfo>& item) {
 }
 
 void MainFrame::remove_target(const std::shared_ptr<PerInfo>& item) {
-    const int answer =
-        wxMessageBox(wxString::FromUTF8("确实要移除\n" + item->to_string() + "\n?"),
-                     wxString::FromUTF8("信息"), wxYES_NO | wxICON_INFORMATION, this);
+    const int answer = wxMessageBox(wx_tr("确实要移除\n{item}\n?", {{"item", item->to_string()}}),
+                                    wx_tr("信息"), wxYES_NO | wxICON_INFORMATION, this);
     if (answer != wxYES) return;
     with_selection_guard([&] { tree_view_.delete_node(item->tree_ID); });
     if (painting_work_.contains(item.get())) painting_work_.erase(item->name);
@@ -117,18 +118,19 @@ void MainFrame::remove_target(const std::shared_ptr<PerInfo>& item) {
 
 void MainFrame::split_target_only(const std::shared_ptr<PerInfo>& item) {
     if (!item->is_able_work()) {
-        set_status(item->to_string() + "无法切割，为非可还原对象");
+        set_status(fill(tr("{item}无法切割，为非可还原对象"), {{"item", item->to_string()}}));
         return;
     }
     const auto chosen = desktop_.choose_folder(
-        {this, wxString::FromUTF8("选择保存文件夹"), wxString::FromUTF8(files::to_utf8(work_path_)),
+        {this, wx_tr("选择保存文件夹"), wxString::FromUTF8(files::to_utf8(work_path_)),
          wxEmptyString, wxEmptyString, wxDD_NEW_DIR_BUTTON | wxDD_DIR_MUST_EXIST});
     if (!chosen) return;
     const fs::path chosen_folder = files::from_utf8(chosen->utf8_string());
     const fs::path destination = output_folder(chosen_folder, setting_info_);
     if (destination != chosen_folder) files::make_folders(destination);
     ImageWork::split_only_one(*item, destination);
-    set_status(item->cn_name + "切割已完成，保存于" + files::to_utf8(destination));
+    set_status(fill(tr("{name}切割已完成，保存于{folder}"),
+                    {{"name", item->cn_name}, {"folder", files::to_utf8(destination)}}));
 }
 
 }  // namespace kestrune

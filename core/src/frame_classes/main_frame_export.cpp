@@ -15,6 +15,7 @@
 #include "frame_classes/every_choice.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/choice_dialog.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -46,8 +47,9 @@ void MainFrame::work(wxCommandEvent&) {
         const bool unusable[] = {no_able, no_unable, !name_, nothing_shown};
         wxArrayString entries;
         for (std::size_t i = 0; i < GlobalData::export_choices().size(); ++i) {
-            const auto text = GlobalData::export_choices()[i];
-            entries.Add(wxString::FromUTF8(std::string(text) + (unusable[i] ? "（不可用）" : "")));
+            const wxString text = translated(GlobalData::export_choices()[i]);
+            entries.Add(unusable[i] ? wx_tr("{choice}（不可用）", {{"choice", text.utf8_string()}})
+                                    : text);
         }
         // While a batch export runs it can be stopped from here, as with Esc; after one that
         // failed on some paintings, they can be looked at until the next export starts, after
@@ -56,10 +58,9 @@ void MainFrame::work(wxCommandEvent&) {
         const bool can_stop = exporting();
         std::vector<RestoreFailure> failures = import_failures_;
         for (auto& failure : last_export_failures()) failures.push_back(std::move(failure));
-        if (can_stop) entries.Add(wxString::FromUTF8("停止导出"));
-        if (!can_stop && !failures.empty()) entries.Add(wxString::FromUTF8("查看失败项"));
-        ChoiceDialog chooser(this, wxString::FromUTF8("选择类型"),
-                             wxString::FromUTF8("选择导出类型"), entries);
+        if (can_stop) entries.Add(wx_tr("停止导出"));
+        if (!can_stop && !failures.empty()) entries.Add(wx_tr("查看失败项"));
+        ChoiceDialog chooser(this, wx_tr("选择类型"), wx_tr("选择导出类型"), entries);
         show_every_choice(chooser);
         if (chooser.ShowModal() != wxID_OK) return;
         const int choice = chooser.GetSelection();
@@ -73,15 +74,12 @@ void MainFrame::work(wxCommandEvent&) {
             return;
         }
         if (choice >= 0 && choice < static_cast<int>(std::size(unusable)) && unusable[choice]) {
-            error_box(this, choice == GlobalData::et_all() ? "不可用！" : "不可用！！");
+            error_box(this, choice == GlobalData::et_all() ? tr("不可用！") : tr("不可用！！"));
             return;
         }
-        const ChooserRequest folder_request{this,
-                                            wxString::FromUTF8("保存-Velmora"),
-                                            working_directory(),
-                                            wxEmptyString,
-                                            wxEmptyString,
-                                            wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON};
+        const ChooserRequest folder_request{
+            this,          wx_tr("保存-Velmora"), working_directory(),
+            wxEmptyString, wxEmptyString,         wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON};
         switch (choice) {
             case GlobalData::et_all():
                 if (auto folder = desktop_.choose_folder(folder_request))
@@ -127,7 +125,7 @@ void MainFrame::export_all(const std::string& path, const PerWorkList& for_work)
     // finishes the painting it is writing) and this one starts when they all have ended.
     waiting_ = worker;
     if (stop_workers(worker)) {
-        set_status("正在停止先前的导出，完成后开始新的导出……");
+        set_status(tr("正在停止先前的导出，完成后开始新的导出……"));
         m_gauge_state->Pulse();
         stop_wait_timer_.Start(100);
         return;
@@ -140,7 +138,7 @@ void MainFrame::stop_export() {
     waiting_ = nullptr;  // one that waits never starts
     stop_wait_timer_.Stop();
     stop_workers(nullptr);  // each writes its painting to the end; none reports any more
-    set_status("正在停止导出……");
+    set_status(tr("正在停止导出……"));
     stopped_timer_.Start(100);
 }
 
@@ -162,8 +160,8 @@ void MainFrame::say_export_stopped() {
         done = summary.restored + summary.copied;
     }
     const std::size_t left = export_total_ > done ? export_total_ - done : 0;
-    set_status("已停止导出：完成" + std::to_string(done) + "个，未导出" + std::to_string(left) +
-               "个");
+    set_status(fill(tr("已停止导出：完成{done}个，未导出{left}个"),
+                    {{"done", std::to_string(done)}, {"left", std::to_string(left)}}));
     forget_ended_workers();
 }
 
@@ -182,7 +180,7 @@ void MainFrame::start_waiting_worker() {
     stop_wait_timer_.Stop();
     RestoreThread* worker = std::exchange(waiting_, nullptr);
     forget_ended_workers();
-    set_status("重置还原进度！");  // in place of the note about the earlier export
+    set_status(tr("重置还原进度！"));  // in place of the note about the earlier export
     set_gauge(0);
     worker->start();
 }
@@ -194,7 +192,7 @@ void MainFrame::restart() {
                                                   setting_info_, names_, save_path_);
     thread_main_ = worker.get();
     workers_.push_back({std::move(reporter), std::move(worker)});
-    set_status("重置还原进度！");
+    set_status(tr("重置还原进度！"));
     set_gauge(0);
 }
 
@@ -222,13 +220,15 @@ void MainFrame::forget_ended_workers() {
 
 Desktop::OpenFailed MainFrame::folder_not_opened(const std::string& path) {
     return [frame = wxWeakRef<MainFrame>(this), path](const std::string& reason) {
-        if (frame) frame->set_status("无法打开文件夹：" + path + "（" + reason + "）");
+        if (frame)
+            frame->set_status(fill(tr("无法打开文件夹：{folder}（{reason}）"),
+                                   {{"folder", path}, {"reason", reason}}));
     };
 }
 
 void MainFrame::copy_file() {
     const auto chosen = desktop_.choose_folder(
-        {this, wxString::FromUTF8("保存"), working_directory(), wxEmptyString, wxEmptyString,
+        {this, wx_tr("保存"), working_directory(), wxEmptyString, wxEmptyString,
          wxDD_DIR_MUST_EXIST | wxDD_CHANGE_DIR | wxDD_NEW_DIR_BUTTON | wxDD_DEFAULT_STYLE});
     // A chooser the user cancelled is no finished task: the program goes on.
     if (!chosen) return;
@@ -257,11 +257,13 @@ void MainFrame::copy_file() {
                     ++failed;
                     std::cerr << "Kestrune: copy of " << item->name << ": " << e.what()
                               << std::endl;
-                    set_status(item->cn_name + "拷贝失败：" + e.what());
+                    set_status(fill(tr("{name}拷贝失败：{reason}"),
+                                    {{"name", item->cn_name}, {"reason", e.what()}}));
                 }
             } else if (const std::string reason = unreadable_reason(*item); !reason.empty()) {
                 ++failed;
-                set_status(item->cn_name + "拷贝失败：" + reason);
+                set_status(fill(tr("{name}拷贝失败：{reason}"),
+                                {{"name", item->cn_name}, {"reason", reason}}));
             }
             set_gauge(static_cast<int>(
                 round_half_even(100.0 * static_cast<double>(count) / unable.size())));
@@ -277,7 +279,7 @@ void MainFrame::copy_file() {
 void MainFrame::export_choice() {
     const std::shared_ptr<PerInfo> item = name_;
     const auto chosen =
-        desktop_.choose_save_file({this, wxString::FromUTF8("保存"), working_directory(),
+        desktop_.choose_save_file({this, wx_tr("保存"), working_directory(),
                                    wxString::FromUTF8(PerInfo::export_file_name(item->cn_name)),
                                    wxS("*.png"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
     if (!chosen) return;  // cancelled: nothing ran, so nothing ends
@@ -285,7 +287,7 @@ void MainFrame::export_choice() {
     save_path_ = chosen->utf8_string();
     restart();
     item->set_single_path(save_path_);
-    set_status("正在导出：" + item->cn_name);
+    set_status(fill(tr("正在导出：{name}"), {{"name", item->cn_name}}));
     ++singles_written_;
     export_sign_->show();
     // A large painting takes seconds: the window goes on meanwhile.
@@ -297,7 +299,8 @@ void MainFrame::export_choice() {
             if (!outcome.is_ok) failure = outcome.message;
         } catch (const Error& e) {
             std::cerr << "Kestrune: export of " << item->name << ": " << e.what() << std::endl;
-            failure = item->cn_name + "导出失败：" + e.what();
+            failure = fill(tr("{name}导出失败：{reason}"),
+                           {{"name", item->cn_name}, {"reason", e.what()}});
         }
         if (!wxTheApp) return;
         wxTheApp->CallAfter([self, failure, path] {
@@ -311,7 +314,7 @@ void MainFrame::single_export_ended(const std::string& failure, const std::strin
     guarded("export_choice", [&] {
         if (--singles_written_ <= 0) export_sign_->hide();
         set_gauge(100);
-        set_status(failure.empty() ? "已导出：" + path : failure);
+        set_status(failure.empty() ? fill(tr("已导出：{file}"), {{"file", path}}) : failure);
         if (failure.empty() && setting_flag(data_.sk_finish_exit())) exit();
     });
 }

@@ -3,6 +3,7 @@
 
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/choice_dialog.h"
+#include "frame_classes/widgets/ui_text.h"
 
 namespace kestrune {
 
@@ -15,7 +16,7 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
         PerWorkList& shown = shown_list();
 
         if (auto found = shown.find_by_id(to_node(node)); found.is_ok) {
-            set_status("选择：" + found.target->cn_name);
+            set_status(fill(tr("选择：{name}"), {{"name", found.target->cn_name}}));
             select_data_ = found.target;
             name_ = found.target;
             start_preview(found.target);
@@ -82,17 +83,22 @@ void MainFrame::select_file_node(wxTreeItemId node, const PerWorkList::FindEach&
 
     auto [previewable, sub] =
         found.target->build_sub(found.value_type, found.file_type, found.index);
-    std::string availability = "不可预览";
+    std::string availability = tr("不可预览");
     if (previewable) {
         start_preview(sub);
         select_data_ = sub;
-        availability = "可预览";
+        availability = tr("可预览");
     }
-    const std::string kind = found.value_type == GlobalData::td_single() ? "单个类型" : "列表";
+    const std::string kind =
+        found.value_type == GlobalData::td_single() ? tr("单个类型") : tr("列表");
     const std::string type =
-        found.file_type == GlobalData::td_texture_type() ? "texture文件" : "mesh文件";
-    set_status("选择： " + found.target->cn_name + "中的" + kind + type + ": " +
-               m_treeCtrl_info->GetItemText(node).utf8_string() + "，" + availability);
+        found.file_type == GlobalData::td_texture_type() ? tr("texture文件") : tr("mesh文件");
+    set_status(fill(tr("选择： {name}中的{kind}{type}: {node}，{availability}"),
+                    {{"name", found.target->cn_name},
+                     {"kind", kind},
+                     {"type", type},
+                     {"node", m_treeCtrl_info->GetItemText(node).utf8_string()},
+                     {"availability", availability}}));
 }
 
 void MainFrame::dispatch_action(int action, const std::shared_ptr<PerInfo>& item) {
@@ -123,7 +129,7 @@ void MainFrame::dispatch_action(int action, const std::shared_ptr<PerInfo>& item
 void MainFrame::choice_file(wxCommandEvent&) {
     guarded("choice_file", [this] {
         if (!change_path(is_single_, type_is_, name_, index_)) {
-            error_box(this, "无数据！");
+            error_box(this, tr("无数据！"));
             return;
         }
         // The picture area shows the item now, so a later re-fit shows it too.
@@ -140,9 +146,9 @@ bool MainFrame::change_path(std::optional<bool> is_single, std::optional<bool> t
     if (*is_single == GlobalData::td_single()) {
         wxArrayString choices;
         for (const auto& path : target->get_select(texture)) choices.Add(wxString::FromUTF8(path));
-        ChoiceDialog dialog(
-            this, wxString::FromUTF8(texture ? "选择更改Texture文件" : "选择更改Mesh文件"),
-            wxString::FromUTF8("选择更改文件"), choices);
+        ChoiceDialog dialog(this,
+                            texture ? wx_tr("选择更改Texture文件") : wx_tr("选择更改Mesh文件"),
+                            wx_tr("选择更改文件"), choices);
         if (dialog.ShowModal() == wxID_OK) index = dialog.GetSelection();
     }
     const auto [node, text] = texture ? target->set_tex(index) : target->set_mesh(index);

@@ -10,10 +10,12 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/json_text.h"
+#include "platform/translation.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 
@@ -84,7 +86,7 @@ void NamesEditFrame::view_item(wxCommandEvent& event) {
         if (row < 0 || static_cast<std::size_t>(row) >= key_group_.size()) return;
         const std::string& key = key_group_[static_cast<std::size_t>(row)];
         const std::string text = "'" + key + "'->'" + edit_group_.find(key).value_or("") + "'";
-        wxMessageBox(wx_text(text), wx_text("信息"), wxOK | wxCENTRE, this);
+        wxMessageBox(wx_text(text), wx_tr("信息"), wxOK | wxCENTRE, this);
     });
 }
 
@@ -93,13 +95,13 @@ void NamesEditFrame::add_item(wxCommandEvent&) {
         const std::string key = m_textCtrl_new_key->GetValue().utf8_string();
         const std::string value = m_textCtrl_new_value->GetValue().utf8_string();
         if (key.empty() || value.empty()) {
-            error_box(this, "键或值不能为空白！");
+            error_box(this, tr("键或值不能为空白！"));
             return;
         }
         if (rows_.count(key) != 0) {
-            const int answer =
-                wxMessageBox(wx_text("【" + key + "】已经存在键组中，点击【确认】将会使用新值覆盖"),
-                             wx_text("信息"), wxYES_NO | wxICON_INFORMATION, this);
+            const int answer = wxMessageBox(
+                wx_tr("【{key}】已经存在键组中，点击【确认】将会使用新值覆盖", {{"key", key}}),
+                wx_tr("信息"), wxYES_NO | wxICON_INFORMATION, this);
             if (answer == wxYES) {
                 put(key, value);
                 is_changed_ = true;
@@ -122,7 +124,7 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
         int added = 0;
         ChooserRequest request;
         request.parent = this;
-        request.message = wx_text("加载键值对文件（json）");
+        request.message = wx_tr("加载键值对文件（json）");
         request.default_dir = wx_text(files::to_utf8(assets_dir(path_)));
         request.default_name = wxS("names.json");
         request.wildcard = wxS("*json");
@@ -139,7 +141,7 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
                 throw ValueError(files::to_utf8(file) + ": the top level is not a JSON object");
             for (const auto& [key, value] : table.items()) {
                 if (!value.is_string()) {
-                    error = "不可用文件";
+                    error = tr("不可用文件");
                     break;
                 }
                 if (put(key, value.get<std::string>()))
@@ -151,13 +153,14 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
             error = e.what();
         }
         if (!error.empty()) {
-            wxMessageBox(wx_text("导入键值对文件出现错误！\n" + error), wxMessageBoxCaptionStr,
-                         wxOK | wxCENTRE, this);
+            wxMessageBox(wx_tr("导入键值对文件出现错误！\n{reason}", {{"reason", error}}),
+                         wxMessageBoxCaptionStr, wxOK | wxCENTRE, this);
             return;
         }
-        wxMessageBox(wx_text("导入键值对文件成功！\n\t覆盖：" + std::to_string(overwritten) +
-                             "\n\t新增：" + std::to_string(added)),
-                     wx_text("信息"), wxOK | wxCENTRE, this);
+        wxMessageBox(
+            wx_tr("导入键值对文件成功！\n\t覆盖：{overwritten}\n\t新增：{added}",
+                  {{"overwritten", std::to_string(overwritten)}, {"added", std::to_string(added)}}),
+            wx_tr("信息"), wxOK | wxCENTRE, this);
         is_changed_ = true;
     });
 }
@@ -168,7 +171,8 @@ bool NamesEditFrame::save() {
         names_ = save_names(file, names_, edit_group_, NamesForm::indented);
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
-        error_box(this, "无法保存本地化资源：" + files::to_utf8(file) + "\n" + e.what());
+        error_box(this, fill(tr("无法保存本地化资源：{file}\n{reason}"),
+                             {{"file", files::to_utf8(file)}, {"reason", e.what()}}));
         return false;
     }
     return true;
@@ -178,7 +182,7 @@ void NamesEditFrame::close_save(wxCloseEvent& event) {
     bool stay_open = false;
     run_guarded("close_save", [&] {
         if (!is_changed_) return;
-        const int answer = wxMessageBox(wx_text("要应用这些变化吗？"), wx_text("信息"),
+        const int answer = wxMessageBox(wx_tr("要应用这些变化吗？"), wx_tr("信息"),
                                         wxYES_NO | wxICON_INFORMATION, this);
         if (answer == wxYES) stay_open = !save();
     });

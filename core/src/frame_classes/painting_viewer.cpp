@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 #include "platform/guard.h"
@@ -142,13 +143,13 @@ wxImage PaintingViewer::canvas_image() {
 
 std::unique_ptr<wxMenu> PaintingViewer::canvas_menu() const {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(id_copy, wxString::FromUTF8("复制图片\tCtrl+C"));
+    menu->Append(id_copy, wx_tr("复制图片\tCtrl+C"));
     menu->AppendSeparator();
-    menu->Append(id_fit, wxString::FromUTF8("适合窗口\t0"));
+    menu->Append(id_fit, wx_tr("适合窗口\t0"));
     menu->Append(id_actual_size, wxString::FromUTF8("100 %\t1"));
     menu->AppendSeparator();
     // A gesture has no entry of its own; this one only says how.
-    menu->Append(id_drag_hint, wxString::FromUTF8("按住Ctrl拖动可拖出图片"));
+    menu->Append(id_drag_hint, wx_tr("按住Ctrl拖动可拖出图片"));
     menu->Enable(id_drag_hint, false);
     return menu;
 }

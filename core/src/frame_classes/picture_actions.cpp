@@ -13,10 +13,12 @@
 
 #include "frame_classes/clipboard_image.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/png_codec.h"
+#include "platform/translation.h"
 #include "static_classes/restore_footprint.h"
 #include "thread_classes/extract_thread.h"
 
@@ -47,7 +49,7 @@ std::string png_failure(const std::string& cn_name, Body&& body) noexcept {
             return out_of_memory_text(cn_name);
         } catch (const std::exception& e) {
             std::cerr << "Kestrune: PNG of " << cn_name << ": " << e.what() << std::endl;
-            return cn_name + "：" + e.what();
+            return fill(tr("{name}：{reason}"), {{"name", cn_name}, {"reason", e.what()}});
         }
     } catch (...) {
         return "unknown failure";
@@ -61,8 +63,8 @@ PictureActions::PictureActions(MainFrame& frame, wxWindow* area, wxWindow* pictu
       area_(area),
       drag_folder_(std::make_shared<DragOutFolder>()),
       encoder_([](const Image& image, PngCompression mode) { return encode_png(image, mode); }),
-      copy_sign_(picture, "复制中…", "m_staticText_copy_busy"),
-      drag_sign_(picture, "准备拖出…", "m_staticText_drag_busy"),
+      copy_sign_(picture, wx_tr("复制中…"), "m_staticText_copy_busy"),
+      drag_sign_(picture, wx_tr("准备拖出…"), "m_staticText_drag_busy"),
       copies_("copying a painting",
               [this](bool busy) { busy ? copy_sign_.show() : copy_sign_.hide(); }),
       drag_files_("writing a dragged-out painting") {
@@ -77,18 +79,19 @@ PictureActions::PictureActions(MainFrame& frame, wxWindow* area, wxWindow* pictu
     area->Bind(wxEVT_CONTEXT_MENU, &PictureActions::on_context_menu, this);
 }
 
-void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item, const char* action,
-                                     PaintingReady ready, PaintingFailed failed) {
+void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item,
+                                     std::string failure, PaintingReady ready,
+                                     PaintingFailed failed) {
     wxWeakRef<MainFrame> frame(&frame_);
     frame_.preview_target().request_painting(
         item, frame_.preview_size(),
-        [frame, action, ready = std::move(ready), failed = std::move(failed)](
+        [frame, failure = std::move(failure), ready = std::move(ready), failed = std::move(failed)](
             std::shared_ptr<const Image> painting, const std::string& text) {
             if (painting) {
                 ready(std::move(painting));
                 return;
             }
-            if (action) tell(frame, std::string("无法") + action + "：" + text);
+            if (!failure.empty()) tell(frame, fill(failure, {{"reason", text}}));
             if (failed) failed(text);
         });
 }
@@ -96,23 +99,24 @@ void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item,
 void PictureActions::view() {
     const std::shared_ptr<const PerInfo> item = frame_.select_data();
     if (!item) return;
-    frame_.set_status("正在打开原图：" + item->cn_name);
+    frame_.set_status(fill(tr("正在打开原图：{name}"), {{"name", item->cn_name}}));
     wxWeakRef<MainFrame> frame(&frame_);
-    obtain_painting(item, "查看原图", [this, frame, item](std::shared_ptr<const Image> painting) {
-        if (!frame) return;
-        auto* viewer =
-            new PaintingViewer(frame, std::move(painting), item->cn_name, viewer_actions(item));
-        viewer->Show();
-        viewer->Raise();
-    });
+    obtain_painting(item, tr("无法查看原图：{reason}"),
+                    [this, frame, item](std::shared_ptr<const Image> painting) {
+                        if (!frame) return;
+                        auto* viewer = new PaintingViewer(frame, std::move(painting), item->cn_name,
+                                                          viewer_actions(item));
+                        viewer->Show();
+                        viewer->Raise();
+                    });
 }
 
 void PictureActions::copy() {
     const std::shared_ptr<const PerInfo> item = frame_.select_data();
     if (!item) return;
-    obtain_painting(item, "复制图片", [this, item](std::shared_ptr<const Image> painting) {
-        copy_painting(item, painting);
-    });
+    obtain_painting(
+        item, tr("无法复制图片：{reason}"),
+        [this, item](std::shared_ptr<const Image> painting) { copy_painting(item, painting); });
 }
 
 void PictureActions::copy_painting(const std::shared_ptr<const PerInfo>& item,
@@ -134,11 +138,11 @@ void PictureActions::copy_encoded(const std::shared_ptr<const PerInfo>& item,
                                   const std::shared_ptr<const Image>& painting,
                                   std::vector<std::uint8_t> png, const std::string& failure) {
     if (!failure.empty()) {
-        frame_.set_status("无法复制图片：" + failure);
+        frame_.set_status(fill(tr("无法复制图片：{reason}"), {{"reason", failure}}));
     } else if (copy_image_to_clipboard(painting, std::move(png))) {
-        frame_.set_status("已复制到剪贴板：" + item->cn_name);
+        frame_.set_status(fill(tr("已复制到剪贴板：{name}"), {{"name", item->cn_name}}));
     } else {
-        frame_.set_status("无法打开剪贴板：" + item->cn_name + "未复制");
+        frame_.set_status(fill(tr("无法打开剪贴板：{name}未复制"), {{"name", item->cn_name}}));
     }
 }
 
@@ -168,19 +172,22 @@ std::shared_ptr<const DragOutFile> PictureActions::prepare_drag(
         drag->file = drag_folder_->next_drag_folder() /
                      files::from_utf8(PerInfo::export_file_name(drag->item->cn_name));
     } catch (const Error& e) {
-        drag_failed(*drag, drag->item->cn_name + "：" + e.what());
+        drag_failed(*drag, fill(tr("{name}：{reason}"),
+                                {{"name", drag->item->cn_name}, {"reason", e.what()}}));
         return drag;
     }
     if (drag->painting) {
         write_drag_file(drag, drag->painting);
     } else {
         obtain_painting(
-            drag->item, nullptr,
+            drag->item, {},
             [this, drag](std::shared_ptr<const Image> made) {
                 write_drag_file(drag, std::move(made));
             },
             [this, drag](const std::string& text) {
-                if (drag == drag_) drag_failed(*drag, drag->item->cn_name + "：" + text);
+                if (drag == drag_)
+                    drag_failed(*drag, fill(tr("{name}：{reason}"),
+                                            {{"name", drag->item->cn_name}, {"reason", text}}));
             });
     }
     return drag;
@@ -211,7 +218,7 @@ void PictureActions::write_drag_file(const std::shared_ptr<DragOutFile>& drag,
 void PictureActions::drag_failed(DragOutFile& drag, const std::string& why) {
     drag.state = DragOutFile::State::failed;
     show_drag_sign();
-    frame_.set_status("拖出失败：" + why);
+    frame_.set_status(fill(tr("拖出失败：{reason}"), {{"reason", why}}));
 }
 
 void PictureActions::set_drag(std::shared_ptr<DragOutFile> drag) {
@@ -239,8 +246,8 @@ bool PictureActions::drag_out(wxWindow* source, std::shared_ptr<const PerInfo> i
 
 std::unique_ptr<wxMenu> PictureActions::picture_menu() const {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(id_view, wxString::FromUTF8("查看原图"));
-    menu->Append(id_copy, wxString::FromUTF8("复制图片"));
+    menu->Append(id_view, wx_tr("查看原图"));
+    menu->Append(id_copy, wx_tr("复制图片"));
     const bool shown = frame_.select_data() != nullptr;
     menu->Enable(id_view, shown);
     menu->Enable(id_copy, shown);

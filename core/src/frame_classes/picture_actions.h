@@ -71,9 +71,9 @@ class PictureActions {
     using PaintingFailed = std::function<void(const std::string& text)>;
 
     // The full-size painting of `item`, handed to `ready` on the GUI thread. When it fails the
-    // status says "无法{action}：" and why (when `action` is given) and `failed` gets the
-    // preview's text; nothing comes when a newer request for another item came.
-    void obtain_painting(const std::shared_ptr<const PerInfo>& item, const char* action,
+    // status says `failure` with its "{reason}" filled in (when `failure` is given) and `failed`
+    // gets the preview's text; nothing comes when a newer request for another item came.
+    void obtain_painting(const std::shared_ptr<const PerInfo>& item, std::string failure,
                          PaintingReady ready, PaintingFailed failed = {});
     ViewerActions viewer_actions(std::shared_ptr<const PerInfo> item);
     void copy_encoded(const std::shared_ptr<const PerInfo>& item,

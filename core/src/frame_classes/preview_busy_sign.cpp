@@ -5,14 +5,14 @@
 
 namespace kestrune {
 
-PreviewBusySign::PreviewBusySign(wxWindow* picture, const char* text, const char* name)
+PreviewBusySign::PreviewBusySign(wxWindow* picture, const wxString& text, const char* name)
     : area_(picture ? picture->GetParent() : nullptr), text_(text), name_(name) {}
 
 void PreviewBusySign::show() {
     if (!area_) return;
     if (!label_) {
         // Not in the area's sizer: it lies over the picture rather than beside it.
-        label_ = new wxStaticText(area_, wxID_ANY, wxString::FromUTF8(text_));
+        label_ = new wxStaticText(area_, wxID_ANY, text_);
         label_->SetName(name_);
         label_->SetForegroundColour(*wxWHITE);
         label_->SetBackgroundColour(wxColour(60, 60, 60));

@@ -7,12 +7,14 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "frame_classes/widgets/ui_text.h"
+
 namespace kestrune {
 
 class PreviewBusySign {
   public:
     // The area is the picture control's parent; the sign goes with it when it closes.
-    explicit PreviewBusySign(wxWindow* picture, const char* text = "预览中…",
+    explicit PreviewBusySign(wxWindow* picture, const wxString& text = wx_tr("预览中…"),
                              const char* name = "m_staticText_busy");
 
     void show();
@@ -22,7 +24,7 @@ class PreviewBusySign {
   private:
     wxWeakRef<wxWindow> area_;
     wxWeakRef<wxStaticText> label_;
-    const char* text_;
+    wxString text_;
     const char* name_;
 };
 

@@ -2,6 +2,7 @@
 #include "frame_classes/setting_frame.h"
 
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -13,6 +14,8 @@
 #include "platform/guard.h"
 #include "platform/png_codec.h"
 #include "platform/png_writer.h"
+#include "platform/translation.h"
+#include "platform/ui_language.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
@@ -25,6 +28,10 @@ namespace {
 std::string key_of(std::string_view key) {
     return std::string(key);
 }
+
+// The language choice's entries, in order: "跟随系统", "中文", "English".
+constexpr ui_language::Choice language_entries[] = {
+    ui_language::Choice::automatic, ui_language::Choice::chinese, ui_language::Choice::english};
 
 }  // namespace
 
@@ -96,6 +103,9 @@ void Setting::link_controls() {
     setting_hold_.initial_val();
     m_choice_png_compression->SetSelection(
         png_compression_setting(setting_) == PngCompression::fast ? 1 : 0);
+    const ui_language::Choice language = ui_language_setting(setting_);
+    for (int i = 0; i < static_cast<int>(std::size(language_entries)); ++i)
+        if (language_entries[i] == language) m_choice_ui_language->SetSelection(i);
 }
 
 bool Setting::save_info() {
@@ -111,13 +121,21 @@ bool Setting::save_info() {
     const std::string compression_key(sk_png_compression);
     if (setting_.contains(compression_key) || compression != PngCompression::small)
         setting_[compression_key] = std::string(png_compression_name(compression));
+    // The same for the interface language, which the next start puts in use.
+    const int picked = m_choice_ui_language->GetSelection();
+    const ui_language::Choice language =
+        picked == wxNOT_FOUND ? ui_language::Choice::automatic : language_entries[picked];
+    const std::string language_key = key_of(ui_language::setting_key);
+    if (setting_.contains(language_key) || language != ui_language::Choice::automatic)
+        setting_[language_key] = std::string(ui_language::choice_name(language));
 
     const std::filesystem::path file = setting_file(path_);
     try {
         setting_ = save_settings(file, saved_, setting_);
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
-        error_box(this, "无法保存设置：" + files::to_utf8(file) + "\n" + e.what());
+        error_box(this, fill(tr("无法保存设置：{file}\n{reason}"),
+                             {{"file", files::to_utf8(file)}, {"reason", e.what()}}));
         return false;
     }
     saved_ = setting_;

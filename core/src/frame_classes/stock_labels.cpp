@@ -1,21 +1,19 @@
-// Chinese stock labels on every dialog.
+// Stock labels in the interface language on every dialog.
 #include "frame_classes/stock_labels.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stockitem.h>
-#include <wx/translation.h>
 
 namespace kestrune {
 
 namespace {
 
 // The translated stock label without its mnemonic: "确认" where the stock label is "确认(&O)".
-// Without the catalogue this is the English label, which still reads as a stock one, and the
-// button keeps GTK's own.
+// In English, or without the catalogue, this is the English label, which still reads as a stock
+// one, and the button keeps GTK's own (which follows LANGUAGE, set for an explicit choice).
 wxString plain_stock_label(wxWindowID id) {
     return wxGetStockLabel(id, wxSTOCK_NOFLAGS);
 }
@@ -38,17 +36,10 @@ class StockLabelHook : public wxModalDialogHook {
 
 }  // namespace
 
-void use_chinese_stock_labels() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    auto* translations = new wxTranslations;
-    wxTranslations::Set(translations);
-    translations->SetLanguage(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    {
-        wxLogNull quiet;  // without the catalogue the labels simply stay English
-        translations->AddStdCatalog();
-    }
+void label_stock_buttons_of_dialogs() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     static StockLabelHook hook;
     hook.Register();
 }

@@ -1,5 +1,5 @@
 // wx's stock button labels (OK, Cancel, Apply, Save, Yes, No…) and the buttons of message boxes
-// in Simplified Chinese, whatever the machine's locale.
+// in the interface language, whatever the machine's locale.
 #pragma once
 
 class wxMessageDialog;
@@ -7,10 +7,11 @@ class wxWindow;
 
 namespace kestrune {
 
-// Loads wx's own Simplified Chinese catalogue for the language it names, not through a wxLocale,
-// so the labels do not follow the process locale, and from then on labels the stock buttons of
-// every modal dialog (message boxes included) with it just before the dialog shows.
-void use_chinese_stock_labels();
+// From then on labels the stock buttons of every modal dialog (message boxes included) with wx's
+// stock labels as the translations in use give them (wx's own catalogue, loaded for the interface
+// language, not through a wxLocale, so the labels do not follow the process locale), just before
+// the dialog shows. Once is enough; more calls change nothing.
+void label_stock_buttons_of_dialogs();
 
 // Gives every stock button under `window` wx's translated stock label as plain text; returns
 // whether any label changed. GTK draws a button with a stock label through its own stock item,

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_size.h"
 #include "frame_classes/window_placement.h"
 
@@ -25,15 +26,15 @@ wxString text(const std::string& utf8) {
 }  // namespace
 
 FailureList::FailureList(wxWindow* parent, std::vector<RestoreFailure> failures)
-    : wxDialog(parent, wxID_ANY, text("失败项"), wxDefaultPosition, wxSize(480, 320),
+    : wxDialog(parent, wxID_ANY, wx_tr("失败项"), wxDefaultPosition, wxSize(480, 320),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, wxS("FailureList")),
       failures_(std::move(failures)) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_listCtrl_failures = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator,
                                          wxS("m_listCtrl_failures"));
-    m_listCtrl_failures->AppendColumn(text("名称"));
-    m_listCtrl_failures->AppendColumn(text("原因"));
+    m_listCtrl_failures->AppendColumn(wx_tr("名称"));
+    m_listCtrl_failures->AppendColumn(wx_tr("原因"));
     for (const RestoreFailure& failure : failures_) {
         const long row = m_listCtrl_failures->InsertItem(m_listCtrl_failures->GetItemCount(),
                                                          text(failure.name));
@@ -44,8 +45,8 @@ FailureList::FailureList(wxWindow* parent, std::vector<RestoreFailure> failures)
     column->Add(m_listCtrl_failures, 1, wxEXPAND | wxALL, border);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* copy_button = new wxButton(this, wxID_ANY, text("复制"), wxDefaultPosition, wxDefaultSize,
-                                     0, wxDefaultValidator, wxS("m_button_copy"));
+    auto* copy_button = new wxButton(this, wxID_ANY, wx_tr("复制"), wxDefaultPosition,
+                                     wxDefaultSize, 0, wxDefaultValidator, wxS("m_button_copy"));
     auto* close_button = new wxButton(this, wxID_CLOSE, wxEmptyString, wxDefaultPosition,
                                       wxDefaultSize, 0, wxDefaultValidator, wxS("m_button_close"));
     buttons->Add(copy_button, 0, wxALL, border);
