@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "image/png_codec.h"
+#include "image/resample.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
-#include "platform/resample.h"
 
 namespace kestrune::bench {
 

@@ -2,7 +2,7 @@
 // fit was made faster, giving the same pixels.
 #pragma once
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune::bench {

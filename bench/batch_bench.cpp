@@ -32,9 +32,9 @@
 
 #include "bench_paintings.h"
 #include "child_process.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "reference_png.h"
 #include "static_classes/image_deal.h"
 

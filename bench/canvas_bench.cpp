@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "child_process.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "platform/png_codec.h"
 #include "static_classes/restore_footprint.h"
 #include "structs_classes/per_info.h"
 

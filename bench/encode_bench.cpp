@@ -18,8 +18,8 @@
 
 #include "art_paintings.h"
 #include "bench_paintings.h"
-#include "platform/png_codec.h"
-#include "platform/png_writer.h"
+#include "image/png_codec.h"
+#include "image/png_writer.h"
 #include "reference_png.h"
 
 namespace {

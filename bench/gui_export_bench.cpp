@@ -27,10 +27,10 @@
 #include <string>
 #include <string_view>
 
+#include "formats/json_text.h"
 #include "frame_classes/desktop.h"
 #include "frame_classes/main_frame.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "structs_classes/data_files.h"
 #include "thread_classes/extract_thread.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 #include "structs_classes/names_table.h"
 
 namespace {

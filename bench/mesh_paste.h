@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune::bench {
 

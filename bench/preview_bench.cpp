@@ -27,10 +27,10 @@
 #include "art_paintings.h"
 #include "baseline_fit.h"
 #include "bench_paintings.h"
+#include "image/png_codec.h"
 #include "mesh_paste.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/png_writer_filter.h"
+#include "image/png_writer_filter.h"
 
 namespace kestrune::bench {
 

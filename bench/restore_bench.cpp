@@ -25,10 +25,10 @@
 
 #include "art_paintings.h"
 #include "bench_paintings.h"
+#include "image/png_codec.h"
 #include "mesh_paste.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "reference_png.h"
 #include "static_classes/image_deal.h"
 

@@ -23,8 +23,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "frame_classes/bitmap_util.h"
-#include "frame_classes/painting_viewer.h"
+#include "frame_classes/picture/painting_viewer.h"
+#include "frame_classes/widgets/bitmap_util.h"
 #include "painting_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <system_error>
 
+#include "base/errors.h"
+#include "image/png_codec.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "static_classes/atlas_names.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"

@@ -9,10 +9,10 @@
 #include "commands.h"
 #include "export_command.h"
 #include "face_command.h"
+#include "image/image.h"
 #include "kestrune_version.h"
 #include "options.h"
 #include "platform/files.h"
-#include "platform/image.h"
 #include "platform/terminal.h"
 #include "terminal_reporter.h"
 

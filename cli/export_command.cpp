@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "base/errors.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "static_classes/drop_import.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image/png_writer.h"
 #include "options.h"
-#include "platform/png_writer.h"
 
 namespace kestrune::cli {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <system_error>
 
+#include "base/errors.h"
 #include "options.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "structs_classes/face_canvas.h"
 #include "structs_classes/face_groups.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dispatch.h"
+#include "formats/language_catalog.h"
 #include "platform/terminal.h"
 #include "platform/ui_language.h"
 

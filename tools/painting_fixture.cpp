@@ -8,8 +8,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::fixtures {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "image/image.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/image.h"
-#include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
 #include "temp_dir.h"
 

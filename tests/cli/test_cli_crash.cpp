@@ -13,9 +13,9 @@
 
 #include "child_process.h"
 #include "cli_process.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "temp_dir.h"
 
 namespace {

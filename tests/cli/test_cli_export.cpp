@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "formats/json_text.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "platform/os.h"
-#include "platform/png_codec.h"
 #include "structs_classes/data_files.h"
 #include "temp_dir.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "structs_classes/face_canvas.h"
 #include "temp_dir.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "image/png_codec.h"
 #include "odd_paths.h"
 #include "painting_fixture.h"
 #include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/os.h"
-#include "platform/png_codec.h"
 #include "temp_dir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/json_text.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "structs_classes/data_files.h"
 #include "temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune::testing {
 

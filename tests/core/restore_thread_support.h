@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "structs_classes/data_files.h"
 #include "temp_dir.h"
 #include "thread_classes/extract_thread.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "data_file_fixture.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/temp_lock.h"
 #include "structs_classes/data_file_save.h"

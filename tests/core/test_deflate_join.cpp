@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/deflate_join.h"
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "image/deflate_join.h"
 
 namespace {
 

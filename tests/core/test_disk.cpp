@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/errors.h"
 #include "odd_paths.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "platform/os_error.h"

@@ -2,8 +2,8 @@
 // clamp, the smallest-size step and the canvas size limit.
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "painting_fixture.h"
-#include "platform/errors.h"
 #include "test_face_canvas_support.h"
 
 namespace kestrune::testing {

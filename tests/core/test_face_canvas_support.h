@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "structs_classes/face_canvas.h"
 #include "temp_dir.h"
 

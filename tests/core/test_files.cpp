@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/errors.h"
 #include "held_file.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "temp_dir.h"

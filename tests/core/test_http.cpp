@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/http.h"
 #include "static_classes/names_fetch.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+#include "image/image.h"
 #include "pixel_bytes.h"
-#include "platform/errors.h"
-#include "platform/image.h"
 
 namespace {
 

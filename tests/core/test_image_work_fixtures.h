@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "image/image.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/image.h"
-#include "platform/png_codec.h"
 #include "temp_dir.h"
 
 namespace kestrune::testing {

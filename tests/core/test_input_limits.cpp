@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "image/image.h"
+#include "image/png_codec.h"
+#include "image/png_file_read.h"
 #include "platform/files.h"
-#include "platform/image.h"
-#include "platform/png_codec.h"
-#include "platform/png_file_read.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/data_files.h"
 #include "temp_dir.h"

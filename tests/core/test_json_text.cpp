@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "formats/json_text.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "platform/os.h"
 #include "structs_classes/names_table.h"
 #include "temp_dir.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "temp_dir.h"
 #include "thread_classes/kept_painting.h"
 #include "thread_classes/quick_view.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 
 namespace kestrune {
 namespace {

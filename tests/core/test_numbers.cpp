@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 

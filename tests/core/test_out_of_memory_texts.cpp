@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "temp_dir.h"
 #include "thread_classes/face_export.h"
 #include "thread_classes/kept_painting.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "formats/json_text.h"
+#include "formats/regex.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
-#include "platform/regex.h"
 #include "static_classes/file_read.h"
 #include "static_classes/search_order.h"
 #include "static_classes/static_data.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "restore_thread_support.h"
 #include "static_classes/image_deal.h"
 

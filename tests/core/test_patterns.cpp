@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/regex.h"
+#include "base/errors.h"
+#include "formats/regex.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune {

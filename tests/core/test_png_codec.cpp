@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+#include "image/image.h"
+#include "image/png_codec.h"
+#include "image/png_image_data.h"
 #include "pixel_bytes.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/image.h"
-#include "platform/png_codec.h"
-#include "platform/png_image_data.h"
 #include "png_faults.h"
 #include "temp_dir.h"
 

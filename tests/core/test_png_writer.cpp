@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/errors.h"
+#include "image/png_codec.h"
+#include "image/png_writer.h"
+#include "image/png_writer_filter.h"
 #include "pixel_bytes.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
-#include "platform/png_writer.h"
-#include "platform/png_writer_filter.h"
 #include "temp_dir.h"
 
 namespace {

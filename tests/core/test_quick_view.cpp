@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
 #include "temp_dir.h"
 #include "thread_classes/quick_view.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/regex.h"
-#include "platform/text.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "formats/regex.h"
 
 namespace kestrune::rx {
 namespace {

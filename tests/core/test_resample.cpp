@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/image.h"
-#include "platform/resample.h"
+#include "base/errors.h"
+#include "image/image.h"
+#include "image/resample.h"
 
 namespace {
 

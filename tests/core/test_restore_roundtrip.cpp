@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
-#include "platform/errors.h"
-#include "platform/png_codec.h"
 #include "static_classes/image_deal.h"
 #include "temp_dir.h"
 

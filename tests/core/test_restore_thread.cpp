@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "restore_thread_support.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "restore_thread_support.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"

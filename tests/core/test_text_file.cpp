@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "platform/charset.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text_file.h"
 #include "structs_classes/data_files.h"

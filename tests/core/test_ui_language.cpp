@@ -6,12 +6,13 @@
 #include <regex>
 #include <set>
 
+#include "base/errors.h"
+#include "base/translation.h"
+#include "formats/language_catalog.h"
+#include "formats/mo_catalog.h"
 #include "mo_file.h"
 #include "platform/app_dirs.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/mo_catalog.h"
-#include "platform/translation.h"
 #include "platform/ui_language.h"
 #include "structs_classes/setting_structs.h"
 #include "temp_dir.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "fuzz_input.h"
-#include "platform/errors.h"
 #include "static_classes/atlas_names.h"
 #include "static_classes/image_deal.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/regex.h"
 #include "fuzz_input.h"
-#include "platform/regex.h"
 #include "static_classes/file_read.h"
 #include "static_classes/static_data.h"
 

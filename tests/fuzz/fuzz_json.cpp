@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+#include "formats/json_text.h"
 #include "fuzz_input.h"
-#include "platform/errors.h"
-#include "platform/json_text.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/setting_structs.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/errors.h"
 #include "fuzz_input.h"
-#include "platform/errors.h"
 #include "static_classes/image_deal.h"
 
 using namespace kestrune;

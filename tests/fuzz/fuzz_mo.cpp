@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/errors.h"
+#include "formats/mo_catalog.h"
 #include "fuzz_input.h"
-#include "platform/errors.h"
-#include "platform/mo_catalog.h"
 
 using namespace kestrune;
 

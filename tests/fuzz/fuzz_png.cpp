@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/errors.h"
-#include "platform/png_codec.h"
+#include "base/errors.h"
+#include "image/png_codec.h"
 
 using namespace kestrune;
 

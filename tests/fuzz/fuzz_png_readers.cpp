@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/png_codec.h"
-#include "platform/png_image_data.h"
+#include "base/errors.h"
+#include "image/png_codec.h"
+#include "image/png_image_data.h"
 
 using namespace kestrune;
 

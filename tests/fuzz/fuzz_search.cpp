@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "fuzz_input.h"
-#include "platform/text.h"
 #include "static_classes/search_order.h"
 
 using namespace kestrune;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/json_text.h"
+#include "image/png_codec.h"
 #include "mo_file.h"
 #include "painting_fixture.h"
-#include "platform/json_text.h"
-#include "platform/png_codec.h"
 #include "png_faults.h"
 #include "structs_classes/data_files.h"
 

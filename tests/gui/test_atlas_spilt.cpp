@@ -7,7 +7,7 @@
 #include <wx/image.h>
 #include <wx/tokenzr.h>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 #include "test_atlas_spilt_fixture.h"
 #include "x_input.h"
 

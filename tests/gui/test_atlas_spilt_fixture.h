@@ -12,11 +12,11 @@
 #include <wx/stattext.h>
 
 #include "dialog_driving.h"
-#include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/atlas_spilt_frame.h"
 #include "frame_classes/widgets/wrapping_label.h"
 #include "gui_test_support.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::testing {
 

@@ -14,16 +14,16 @@
 #include <wx/timer.h>
 
 #include "dialog_driving.h"
-#include "frame_classes/atlas_spilt_frame.h"
-#include "frame_classes/face_match_frame.h"
-#include "frame_classes/location_update.h"
+#include "formats/json_text.h"
+#include "frame_classes/dialogs/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
+#include "frame_classes/dialogs/location_update.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
+#include "frame_classes/dialogs/setting_frame.h"
 #include "frame_classes/main_frame.h"
-#include "frame_classes/names_edit_frame.h"
-#include "frame_classes/setting_frame.h"
-#include "frame_classes/stock_labels.h"
+#include "frame_classes/widgets/stock_labels.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
-#include "platform/png_codec.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune::testing {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "dialog_driving.h"
-#include "frame_classes/face_match_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "structs_classes/drop_order_face.h"
 
 namespace kestrune::testing {

@@ -7,7 +7,7 @@
 #include <wx/treectrl.h>
 
 #include "dialog_driving.h"
-#include "frame_classes/location_update.h"
+#include "frame_classes/dialogs/location_update.h"
 #include "gui_test_support.h"
 #include "platform/files.h"
 #include "silent_server.h"

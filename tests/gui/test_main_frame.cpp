@@ -6,11 +6,11 @@
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
 
-#include "frame_classes/drag_out.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/picture/drag_out.h"
 #include "gui_test_support.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "structs_classes/drop_order.h"
 
 namespace kestrune::testing {

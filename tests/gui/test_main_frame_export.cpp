@@ -14,12 +14,12 @@
 #include "frame_classes/dialogs/failure_list.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
+#include "image/png_codec.h"
 #include "odd_paths.h"
 #include "painting_fixture.h"
 #include "platform/disk.h"
 #include "platform/files.h"
 #include "platform/os.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::testing {
 namespace {

@@ -6,14 +6,14 @@
 #include <wx/treectrl.h>
 
 #include "dialog_driving.h"
-#include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
 #include "frame_classes/dialogs/failure_list.h"
-#include "frame_classes/face_match_frame.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <wx/textctrl.h>
 
 #include "dialog_driving.h"
-#include "frame_classes/names_edit_frame.h"
+#include "formats/json_text.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "structs_classes/data_files.h"
 
 namespace kestrune::testing {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "frame_classes/painting_viewer.h"
+#include "frame_classes/picture/painting_viewer.h"
 #include "gui_test_support.h"
 
 #include <wx/display.h>

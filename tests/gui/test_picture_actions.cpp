@@ -18,13 +18,13 @@
 #include <system_error>
 #include <vector>
 
-#include "frame_classes/clipboard_image.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/picture/clipboard_image.h"
 #include "gui_test_support.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
 #include "platform/os.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::testing {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "frame_classes/quick_restore.h"
 #include "gui_test_support.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::testing {
 namespace {

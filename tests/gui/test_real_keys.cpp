@@ -13,12 +13,12 @@
 
 #include "dialog_driving.h"
 #include "file_latch.h"
-#include "frame_classes/face_match_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/main_frame.h"
+#include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 #include "x_input.h"
 
 namespace kestrune::testing {

@@ -7,12 +7,12 @@
 #include <wx/statbmp.h>
 
 #include "dialog_driving.h"
+#include "formats/json_text.h"
+#include "frame_classes/dialogs/location_update.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
+#include "frame_classes/dialogs/setting_frame.h"
 #include "frame_classes/interface_language.h"
-#include "frame_classes/location_update.h"
-#include "frame_classes/names_edit_frame.h"
-#include "frame_classes/setting_frame.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "platform/ui_language.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"

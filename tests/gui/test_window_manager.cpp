@@ -10,14 +10,14 @@
 #include <wx/display.h>
 
 #include "dialog_driving.h"
-#include "frame_classes/atlas_spilt_frame.h"
-#include "frame_classes/face_match_frame.h"
-#include "frame_classes/location_update.h"
+#include "frame_classes/dialogs/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
+#include "frame_classes/dialogs/location_update.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
+#include "frame_classes/dialogs/setting_frame.h"
 #include "frame_classes/main_frame.h"
-#include "frame_classes/names_edit_frame.h"
-#include "frame_classes/setting_frame.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
 
 namespace kestrune::testing {
 namespace {

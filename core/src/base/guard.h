@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/translation.h"
+#include "base/translation.h"
 
 namespace kestrune {
 

@@ -1,8 +1,8 @@
 // UTF-8 decoding and validation, written to the strictness of RFC 3629 (the same rules PCRE2
 // enforces), and ASCII case folding.
-#include "platform/text.h"
+#include "base/text.h"
 
-#include "platform/translation.h"
+#include "base/translation.h"
 
 namespace kestrune {
 

@@ -1,13 +1,13 @@
 // The two JSON text forms of the data files. The exact layout is our file format, so a small
 // writer of ours owns it instead of nlohmann's dump(), whose compact form has no spaces.
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 
 #include <cmath>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "base/text.h"
 #include "platform/files.h"
 #include "platform/os.h"
-#include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace kestrune::json {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/json_object.h"
 #include "platform/files.h"
-#include "platform/json_object.h"
 
 namespace kestrune::json {
 

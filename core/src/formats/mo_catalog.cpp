@@ -1,9 +1,9 @@
 // A compiled gettext catalog: the header, the two tables of (length, offset) pairs, the strings.
-#include "platform/mo_catalog.h"
+#include "formats/mo_catalog.h"
 
 #include <algorithm>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/files.h"
 
 namespace kestrune {

@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/translation.h"
+
 namespace kestrune {
 
-class MoCatalog {
+class MoCatalog : public Catalog {
   public:
     // A catalog file larger than this is refused before it is read.
     static constexpr std::uint64_t max_file_size = 16u << 20;
@@ -26,7 +28,7 @@ class MoCatalog {
     static MoCatalog read(const std::filesystem::path& file);
 
     // The translation of `source`; no value when the catalog has none (or an empty one).
-    std::optional<std::string_view> find(std::string_view source) const;
+    std::optional<std::string_view> find(std::string_view source) const override;
     using Entry = std::pair<std::string_view, std::string_view>;  // source, translation
     // Every entry with a translation, sorted by source.
     const std::vector<Entry>& entries() const { return entries_; }

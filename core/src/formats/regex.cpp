@@ -1,14 +1,14 @@
 // PCRE2 behind the Regex class: compilation, the per-thread match data and the match loops.
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "platform/regex.h"
+#include "formats/regex.h"
 
 #include <pcre2.h>
 
 #include <algorithm>
 #include <new>
 
-#include "platform/errors.h"
-#include "platform/text.h"
+#include "base/errors.h"
+#include "base/text.h"
 #include "platform/thread_exit.h"
 
 namespace kestrune::rx {

@@ -8,12 +8,12 @@
 #include <wx/datetime.h>
 #include <wx/image.h>
 
+#include "base/translation.h"
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/interface_language.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/process_locale.h"
 #include "platform/files.h"
-#include "platform/translation.h"
 #include "structs_classes/work_path.h"
 
 namespace kestrune {

@@ -1,6 +1,6 @@
 // The main window's layout.
 #include "frame_classes/design_frame.h"
-#include "frame_classes/bitmap_util.h"
+#include "frame_classes/widgets/bitmap_util.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 
 #include "frame_classes/widgets/button_labels.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune::design {

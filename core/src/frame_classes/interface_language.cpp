@@ -8,10 +8,11 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
-#include "frame_classes/stock_labels.h"
+#include "formats/json_text.h"
+#include "formats/language_catalog.h"
+#include "frame_classes/widgets/stock_labels.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/files.h"
-#include "platform/json_text.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/setting_structs.h"
 #include "structs_classes/work_path.h"

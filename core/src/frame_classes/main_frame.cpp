@@ -6,15 +6,15 @@
 #include <wx/icon.h>
 #include <wx/log.h>
 
+#include "base/text.h"
+#include "base/translation.h"
 #include "frame_classes/app.h"
-#include "frame_classes/clipboard_image.h"
+#include "frame_classes/dialogs/setting_frame.h"
 #include "frame_classes/interface_language.h"
-#include "frame_classes/setting_frame.h"
+#include "frame_classes/picture/clipboard_image.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "platform/text.h"
-#include "platform/translation.h"
 #include "static_classes/drop_import.h"
 #include "static_classes/start_command.h"
 #include "structs_classes/drop_order.h"

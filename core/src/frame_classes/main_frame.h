@@ -12,16 +12,16 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "base/guard.h"
+#include "base/translation.h"
+#include "formats/json_text.h"
 #include "frame_classes/design_frame.h"
 #include "frame_classes/desktop.h"
 #include "frame_classes/gui_bridge.h"
-#include "frame_classes/picture_actions.h"
+#include "frame_classes/picture/picture_actions.h"
 #include "frame_classes/preview_busy_sign.h"
 #include "frame_classes/quick_restore.h"
 #include "frame_classes/widgets/modal_dialogs.h"
-#include "platform/guard.h"
-#include "platform/json_text.h"
-#include "platform/translation.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"

@@ -8,13 +8,13 @@
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
-#include "frame_classes/atlas_spilt_frame.h"
-#include "frame_classes/face_match_frame.h"
+#include "base/translation.h"
+#include "frame_classes/dialogs/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune {

@@ -11,14 +11,14 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "base/numbers.h"
 #include "frame_classes/dialogs/failure_list.h"
-#include "frame_classes/every_choice.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/choice_dialog.h"
+#include "frame_classes/widgets/every_choice.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
 #include "structs_classes/taken_names.h"

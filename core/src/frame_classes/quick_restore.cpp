@@ -12,11 +12,11 @@
 #include <wx/bitmap.h>
 #include <wx/weakref.h>
 
-#include "frame_classes/bitmap_util.h"
+#include "base/guard.h"
+#include "base/text.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/preview_busy_sign.h"
-#include "platform/guard.h"
-#include "platform/text.h"
+#include "frame_classes/widgets/bitmap_util.h"
 #include "thread_classes/quick_view.h"
 
 namespace kestrune {

@@ -10,7 +10,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {

@@ -1,7 +1,7 @@
 // The block walk follows the deflate format: block headers, the code length code of dynamic
 // blocks, then symbols until the end-of-block code, with the extra bits of lengths and distances
 // skipped. Nothing is decoded into output.
-#include "platform/deflate_join.h"
+#include "image/deflate_join.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace kestrune::deflate {
 

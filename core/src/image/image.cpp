@@ -1,5 +1,5 @@
 // The in-memory image: size checks, conversion to RGBA, crop, plain paste and the quarter turn.
-#include "platform/image.h"
+#include "image/image.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace kestrune {
 

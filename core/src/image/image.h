@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sample_memory.h"
+#include "image/sample_memory.h"
 
 namespace kestrune {
 

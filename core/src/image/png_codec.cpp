@@ -1,7 +1,7 @@
 // PNG reading: libspng, with its image and chunk limits set, reads the chunks before the image
 // data of every file and decodes the files our own path does not take or refuses; writing on our
 // own writer.
-#include "platform/png_codec.h"
+#include "image/png_codec.h"
 
 #include <spng.h>
 
@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
+#include "base/errors.h"
+#include "image/png_file_read.h"
+#include "image/png_image_data.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/png_file_read.h"
-#include "platform/png_image_data.h"
 
 namespace kestrune {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/png_writer.h"
+#include "image/image.h"
+#include "image/png_writer.h"
 
 namespace kestrune {
 

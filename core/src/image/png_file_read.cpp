@@ -1,6 +1,6 @@
 // Walks a PNG file's chunk headers and takes the chunks the readers need, either into memory or
 // only counting them; both ways make the same walk, so that what a read costs is known before.
-#include "platform/png_file_read.h"
+#include "image/png_file_read.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +9,11 @@
 #include <limits>
 #include <system_error>
 
+#include "base/errors.h"
+#include "image/image.h"
+#include "image/png_image_data.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/image.h"
-#include "platform/png_image_data.h"
 
 namespace kestrune::png {
 

@@ -1,12 +1,12 @@
 // The image data of 8-bit non-interlaced PNGs: chunk walk, one libdeflate call, unfiltering.
-#include "platform/png_image_data.h"
+#include "image/png_image_data.h"
 
 #include <libdeflate.h>
 
 #include <cstring>
 #include <memory>
 
-#include "platform/png_unfilter.h"
+#include "image/png_unfilter.h"
 
 namespace kestrune::png {
 

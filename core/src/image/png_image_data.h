@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/image.h"
+#include "base/errors.h"
+#include "image/image.h"
 
 namespace kestrune::png {
 

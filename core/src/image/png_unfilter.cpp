@@ -9,12 +9,12 @@
 // they walk the row a pixel at a time; for three and four bytes a pixel all its samples are done
 // at once in one SSE2 register (every x86-64 has SSE2), one pixel's result feeding the next
 // without leaving the register.
-#include "platform/png_unfilter.h"
+#include "image/png_unfilter.h"
 
 #include <cstring>
 #include <vector>
 
-#include "platform/png_predictors.h"
+#include "image/png_predictors.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

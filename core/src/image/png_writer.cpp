@@ -1,5 +1,5 @@
 // The PNG writer: chunks, filtering and one libdeflate zlib stream.
-#include "platform/png_writer.h"
+#include "image/png_writer.h"
 
 #include <libdeflate.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/deflate_join.h"
-#include "platform/errors.h"
-#include "platform/png_writer_filter.h"
-#include "platform/sample_memory.h"
+#include "base/errors.h"
+#include "image/deflate_join.h"
+#include "image/png_writer_filter.h"
+#include "image/sample_memory.h"
 
 namespace kestrune {
 

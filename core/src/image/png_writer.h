@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune {
 

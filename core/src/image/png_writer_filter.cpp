@@ -1,7 +1,7 @@
 // Row filters and the per-row choice between them. The loops are written without branches on
 // the data so that the compiler turns them into vector code: filtering must cost far less than
 // the deflate it prepares, or it eats the writer's gain.
-#include "platform/png_writer_filter.h"
+#include "image/png_writer_filter.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/png_predictors.h"
+#include "image/png_predictors.h"
 
 namespace kestrune::png {
 

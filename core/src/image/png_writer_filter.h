@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune::png {
 

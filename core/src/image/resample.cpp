@@ -1,7 +1,7 @@
 // Separable Lanczos-3 on premultiplied RGBA: weights are made once per output column and row,
 // then a horizontal pass into a ring of float rows and a vertical pass out of it, both on four
 // floats at a time.
-#include "platform/resample.h"
+#include "image/resample.h"
 
 #include <algorithm>
 #include <array>
@@ -18,8 +18,8 @@
 #include <immintrin.h>
 #endif
 
-#include "platform/errors.h"
-#include "platform/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 
 namespace kestrune {
 

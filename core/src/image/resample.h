@@ -1,7 +1,7 @@
 // Our separable Lanczos-3 resize, used to fit pictures into a view.
 #pragma once
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune {
 

@@ -4,7 +4,7 @@
 // stays in ordinary pages: a huge page there would be taken whole for a few bytes of it (a
 // decoder's 2048 x 2048 rows with their filter bytes are 16 MiB and 2 KiB). Elsewhere, and for
 // small blocks, ordinary allocations.
-#include "platform/sample_memory.h"
+#include "image/sample_memory.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/errors.h"
-#include "platform/text.h"
-#include "platform/translation.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/translation.h"
 
 namespace kestrune {
 

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/text.h"
 #include "platform/charset.h"
-#include "platform/text.h"
 
 namespace kestrune {
 

@@ -2,7 +2,7 @@
 // (pure text, so that they are tested everywhere) and folder making with a message.
 #include "platform/disk.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/os_error.h"
 
 namespace kestrune::files {

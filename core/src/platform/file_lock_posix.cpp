@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 

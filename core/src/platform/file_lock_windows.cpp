@@ -7,8 +7,8 @@
 
 #include <system_error>
 
+#include "base/errors.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 

@@ -11,12 +11,12 @@
 #include <system_error>
 #include <vector>
 
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/translation.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/os_error.h"
 #include "platform/temp_lock.h"
-#include "platform/text.h"
-#include "platform/translation.h"
 
 namespace kestrune::files {
 

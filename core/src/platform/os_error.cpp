@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
+#include "base/translation.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/translation.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/files.h"
 #include "platform/process_temp_dir_os.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/files.h"
 #include "platform/process_temp_dir_os.h"
 

@@ -14,10 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "base/translation.h"
 #include "platform/disk.h"
 #include "platform/os_error.h"
 #include "platform/temp_lock.h"
-#include "platform/translation.h"
 
 namespace kestrune::files {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/translation.h"
 #include "platform/charset.h"
-#include "platform/errors.h"
-#include "platform/text.h"
-#include "platform/translation.h"
 
 namespace kestrune {
 

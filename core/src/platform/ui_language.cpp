@@ -1,14 +1,8 @@
-// The interface language: the rule of the "auto" choice and the catalog put in use.
+// The interface language: the rule of the "auto" choice and where catalogs are.
 #include "platform/ui_language.h"
 
-#include <iostream>
-#include <memory>
-
 #include "platform/app_dirs.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/mo_catalog.h"
-#include "platform/translation.h"
 
 namespace kestrune::ui_language {
 
@@ -77,27 +71,6 @@ std::vector<fs::path> catalog_folders() {
     const auto folder = app_dirs::executable_folder();
     if (!folder) return {};
     return catalog_folders(*folder);
-}
-
-Language use_language(Choice choice, const std::vector<fs::path>& catalog_dirs) {
-    const Language language =
-        resolve(choice, choice == Choice::automatic ? system_language() : std::string());
-    use_catalog(nullptr);
-    if (language == Language::chinese) return Language::chinese;
-    for (const fs::path& folder : catalog_dirs) {
-        const fs::path file = catalog_file(folder, language);
-        std::error_code error;
-        if (!fs::is_regular_file(file, error)) continue;
-        try {
-            use_catalog(std::make_shared<const MoCatalog>(MoCatalog::read(file)));
-            return language;
-        } catch (const Error& failure) {
-            // The interface stays usable in its source language.
-            std::cerr << "kestrune: the interface stays in Chinese: " << failure.what() << '\n';
-            return Language::chinese;
-        }
-    }
-    return Language::chinese;
 }
 
 }  // namespace kestrune::ui_language

@@ -52,13 +52,6 @@ std::vector<fs::path> catalog_folders(const fs::path& executable_folder);
 // The same for the running executable; empty when its folder is unknown.
 std::vector<fs::path> catalog_folders();
 
-// Puts the language of `choice` in use for tr() (the system's language from system_language()
-// when automatic), with the catalog of the first folder that has one. Falls back to Chinese
-// when the choice is Chinese, when no folder has the catalog, or when the catalog found is
-// damaged (one warning on stderr). Returns the language in use. Call it at start, before any
-// thread looks up a text: both the window and the CLI do.
-Language use_language(Choice choice, const std::vector<fs::path>& catalog_dirs);
-
 // Sets LANGUAGE for this process and the programs it starts: GTK's own texts (its file
 // choosers) follow an explicit choice where the system has that language, and our own programs
 // started from here speak it (system_language reads LANGUAGE first, on Windows too, where the

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 

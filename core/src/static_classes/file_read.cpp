@@ -8,13 +8,13 @@
 #include <set>
 #include <system_error>
 
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/translation.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/os_error.h"
-#include "platform/text.h"
-#include "platform/translation.h"
 
 namespace kestrune {
 

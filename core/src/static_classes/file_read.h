@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/regex.h"
+#include "formats/regex.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/png_writer.h"
+#include "image/image.h"
+#include "image/png_writer.h"
 
 namespace kestrune {
 

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "formats/regex.h"
 #include "platform/files.h"
-#include "platform/regex.h"
-#include "platform/text.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune {

@@ -2,9 +2,9 @@
 // background of the view's size.
 #include <algorithm>
 
-#include "platform/numbers.h"
-#include "platform/png_codec.h"
-#include "platform/resample.h"
+#include "base/numbers.h"
+#include "image/png_codec.h"
+#include "image/resample.h"
 #include "static_classes/image_deal.h"
 
 namespace kestrune {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "formats/regex.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/numbers.h"
-#include "platform/png_codec.h"
-#include "platform/regex.h"
-#include "platform/text.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
 

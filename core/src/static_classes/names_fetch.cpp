@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "base/translation.h"
 #include "platform/http.h"
-#include "platform/translation.h"
 #include "structs_classes/location_group.h"
 
 namespace kestrune {

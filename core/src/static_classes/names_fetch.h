@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 
 namespace kestrune {
 

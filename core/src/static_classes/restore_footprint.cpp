@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "base/translation.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
-#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/per_info.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/regex.h"
-#include "platform/text.h"
+#include "base/text.h"
+#include "formats/regex.h"
 
 namespace kestrune {
 

@@ -1,7 +1,7 @@
 // The compiled painting-type patterns of GlobalData and the import patterns derived from them.
 #include "static_classes/static_data.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace kestrune {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/regex.h"
-#include "platform/translation.h"
+#include "base/translation.h"
+#include "formats/regex.h"
 
 namespace kestrune {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace kestrune {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 #include "structs_classes/names_table.h"
 
 namespace kestrune {

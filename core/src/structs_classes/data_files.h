@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/json_text.h"
+#include "base/errors.h"
+#include "formats/json_text.h"
 #include "structs_classes/names_table.h"
 
 namespace kestrune {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/guard.h"
+#include "base/guard.h"
 
 namespace kestrune {
 

@@ -1,7 +1,7 @@
 // The face drop target.
 #include "structs_classes/drop_order_face.h"
 
-#include "platform/guard.h"
+#include "base/guard.h"
 
 namespace kestrune {
 

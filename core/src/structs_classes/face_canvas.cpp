@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/errors.h"
+#include "base/errors.h"
+#include "base/translation.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/png_codec.h"
-#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "structs_classes/face_groups.h"
 #include "structs_classes/per_info.h"
 #include "thread_classes/face_export.h"

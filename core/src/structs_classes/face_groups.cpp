@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/regex.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/regex.h"
 
 namespace kestrune {
 

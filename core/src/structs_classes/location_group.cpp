@@ -1,8 +1,8 @@
 // The comparison of a loaded names table with the current one.
 #include "structs_classes/location_group.h"
 
-#include "platform/errors.h"
-#include "platform/translation.h"
+#include "base/errors.h"
+#include "base/translation.h"
 
 namespace kestrune {
 

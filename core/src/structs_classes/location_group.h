@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 #include "structs_classes/basic_class.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/tree_view.h"

@@ -1,7 +1,7 @@
 // The names table.
 #include "structs_classes/names_table.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace kestrune {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 
 namespace kestrune {
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/translation.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/translation.h"
 #include "structs_classes/per_work_list.h"
 
 namespace kestrune {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/text.h"
 #include "platform/disk.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "platform/text.h"
 
 namespace kestrune {
 

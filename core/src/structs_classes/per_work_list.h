@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/regex.h"
+#include "formats/regex.h"
 #include "structs_classes/basic_class.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_info.h"

@@ -1,8 +1,8 @@
 // The inputs of a run, by identity.
 #include "structs_classes/run_inputs.h"
 
+#include "base/translation.h"
 #include "platform/files.h"
-#include "platform/translation.h"
 #include "structs_classes/per_info.h"
 #include "structs_classes/per_work_list.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/file_identity.h"
 
 namespace kestrune {

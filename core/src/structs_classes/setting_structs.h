@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json_text.h"
+#include "formats/json_text.h"
 #include "platform/ui_language.h"
 #include "structs_classes/basic_class.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/errors.h"
 #include "platform/app_dirs.h"
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "structs_classes/data_files.h"
 

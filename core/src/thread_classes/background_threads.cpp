@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/guard.h"
+#include "base/guard.h"
 
 namespace kestrune {
 

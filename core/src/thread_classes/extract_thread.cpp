@@ -8,15 +8,15 @@
 #include <system_error>
 #include <utility>
 
+#include "base/errors.h"
+#include "base/guard.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "base/translation.h"
+#include "formats/regex.h"
 #include "platform/disk.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/guard.h"
 #include "platform/memory.h"
-#include "platform/numbers.h"
-#include "platform/regex.h"
-#include "platform/text.h"
-#include "platform/translation.h"
 #include "static_classes/file_read.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/static_data.h"

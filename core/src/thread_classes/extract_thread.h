@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/guard.h"
-#include "platform/json_text.h"
-#include "platform/png_writer.h"
+#include "base/guard.h"
+#include "formats/json_text.h"
+#include "image/png_writer.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/guard.h"
+#include "base/guard.h"
 #include "static_classes/restore_footprint.h"
 
 namespace kestrune {

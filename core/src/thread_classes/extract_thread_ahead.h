@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "image/png_writer.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/per_work_list.h"
 

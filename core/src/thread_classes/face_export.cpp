@@ -6,11 +6,11 @@
 #include <iostream>
 #include <new>
 
+#include "base/guard.h"
+#include "base/translation.h"
+#include "image/png_codec.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/png_codec.h"
-#include "platform/translation.h"
 #include "static_classes/restore_footprint.h"
 #include "structs_classes/face_canvas.h"
 #include "structs_classes/run_inputs.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "structs_classes/face_groups.h"
 
 namespace kestrune {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {

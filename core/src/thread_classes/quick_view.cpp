@@ -9,11 +9,11 @@
 #include <system_error>
 #include <utility>
 
+#include "base/guard.h"
+#include "base/translation.h"
+#include "image/png_codec.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/png_codec.h"
-#include "platform/translation.h"
 #include "static_classes/image_deal.h"
 #include "static_classes/restore_footprint.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "structs_classes/per_info.h"
 #include "thread_classes/kept_painting.h"
 

@@ -1,5 +1,5 @@
 // The atlas split dialog's logic: cutting, showing a piece, saving one or all.
-#include "frame_classes/atlas_spilt_frame.h"
+#include "frame_classes/dialogs/atlas_spilt_frame.h"
 
 #include <system_error>
 #include <utility>
@@ -7,15 +7,15 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
-#include "frame_classes/bitmap_util.h"
+#include "base/guard.h"
+#include "base/translation.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/widgets/bitmap_util.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "image/png_codec.h"
 #include "platform/disk.h"
 #include "platform/files.h"
-#include "platform/guard.h"
 #include "platform/os_error.h"
-#include "platform/png_codec.h"
-#include "platform/translation.h"
 #include "static_classes/atlas_names.h"
 #include "structs_classes/run_inputs.h"
 

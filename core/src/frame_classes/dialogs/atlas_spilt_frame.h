@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame_classes/design_atlas_spilt.h"
 #include "frame_classes/desktop.h"
+#include "frame_classes/dialogs/design_atlas_spilt.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/drop_order_atlas.h"
 #include "structs_classes/per_info.h"

@@ -1,6 +1,6 @@
 // Layout of the atlas split dialog, and the file picker that asks our chooser.
-#include "frame_classes/design_atlas_spilt.h"
-#include "frame_classes/bitmap_util.h"
+#include "frame_classes/dialogs/design_atlas_spilt.h"
+#include "frame_classes/widgets/bitmap_util.h"
 
 #include <utility>
 
@@ -9,11 +9,11 @@
 #include <wx/statline.h>
 #include <wx/toplevel.h>
 
-#include "frame_classes/escape_closes.h"
+#include "base/guard.h"
+#include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
-#include "platform/guard.h"
 
 namespace kestrune::design {
 

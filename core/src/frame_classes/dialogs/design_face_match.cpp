@@ -1,16 +1,16 @@
 // The face compositing dialog's layout.
-#include "frame_classes/design_face_match.h"
-#include "frame_classes/bitmap_util.h"
+#include "frame_classes/dialogs/design_face_match.h"
+#include "frame_classes/widgets/bitmap_util.h"
 
 #include <algorithm>
 
 #include <wx/sizer.h>
 
-#include "frame_classes/escape_closes.h"
-#include "frame_classes/wheel_to_fields.h"
+#include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/wheel_to_fields.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 

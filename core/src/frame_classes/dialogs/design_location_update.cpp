@@ -1,14 +1,14 @@
 // Layout of the localisation update dialog.
-#include "frame_classes/design_location_update.h"
+#include "frame_classes/dialogs/design_location_update.h"
 
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
-#include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 

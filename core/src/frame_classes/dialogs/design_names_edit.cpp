@@ -1,13 +1,13 @@
 // The names editor's layout.
-#include "frame_classes/design_names_edit.h"
+#include "frame_classes/dialogs/design_names_edit.h"
 
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
-#include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
 
 namespace kestrune::design {
 

@@ -1,15 +1,15 @@
 // The settings dialog's layout.
-#include "frame_classes/design_setting.h"
-#include "frame_classes/bitmap_util.h"
+#include "frame_classes/dialogs/design_setting.h"
+#include "frame_classes/widgets/bitmap_util.h"
 
 #include <iterator>
 
 #include <wx/sizer.h>
 
-#include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
 #include "static_classes/static_data.h"
 
 namespace kestrune::design {

@@ -1,6 +1,6 @@
 // The face compositing dialog's logic: the face canvas driven by the fields, the wheel, the face
 // list and the export chooser.
-#include "frame_classes/face_match_frame.h"
+#include "frame_classes/dialogs/face_match_frame.h"
 #include "frame_classes/widgets/choice_dialog.h"
 
 #include <charconv>
@@ -10,12 +10,12 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 
-#include "frame_classes/bitmap_util.h"
+#include "base/guard.h"
+#include "base/translation.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/widgets/bitmap_util.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/translation.h"
 #include "structs_classes/drop_order_face.h"
 
 namespace kestrune {

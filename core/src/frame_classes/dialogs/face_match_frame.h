@@ -8,8 +8,8 @@
 
 #include <wx/weakref.h>
 
-#include "frame_classes/design_face_match.h"
 #include "frame_classes/desktop.h"
+#include "frame_classes/dialogs/design_face_match.h"
 #include "frame_classes/quick_restore.h"
 #include "structs_classes/face_canvas.h"
 #include "structs_classes/face_groups.h"

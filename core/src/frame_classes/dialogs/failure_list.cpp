@@ -8,10 +8,10 @@
 #include <wx/dataobj.h>
 #include <wx/sizer.h>
 
-#include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
 
 namespace kestrune {
 

@@ -1,6 +1,6 @@
 // The localisation update dialog's logic: the source list, fetching and loading tables, the
 // comparison tree and the three merges.
-#include "frame_classes/location_update.h"
+#include "frame_classes/dialogs/location_update.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -10,10 +10,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/guard.h"
+#include "base/translation.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/translation.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 

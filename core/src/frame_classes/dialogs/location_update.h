@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "frame_classes/design_location_update.h"
+#include "formats/json_text.h"
 #include "frame_classes/desktop.h"
+#include "frame_classes/dialogs/design_location_update.h"
 #include "frame_classes/gui_bridge.h"
-#include "platform/json_text.h"
 #include "static_classes/names_fetch.h"
 #include "structs_classes/location_group.h"
 #include "structs_classes/names_table.h"

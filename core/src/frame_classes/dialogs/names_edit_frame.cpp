@@ -1,5 +1,5 @@
 // The names editor's logic.
-#include "frame_classes/names_edit_frame.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
 
 #include "frame_classes/gui_bridge.h"
 
@@ -10,12 +10,12 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include "base/errors.h"
+#include "base/guard.h"
+#include "base/translation.h"
+#include "formats/json_text.h"
 #include "frame_classes/widgets/ui_text.h"
-#include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/json_text.h"
-#include "platform/translation.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
 

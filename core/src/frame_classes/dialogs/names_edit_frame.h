@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frame_classes/design_names_edit.h"
 #include "frame_classes/desktop.h"
+#include "frame_classes/dialogs/design_names_edit.h"
 #include "structs_classes/names_table.h"
 
 namespace kestrune {

@@ -1,20 +1,20 @@
 // The settings dialog's logic.
-#include "frame_classes/setting_frame.h"
+#include "frame_classes/dialogs/setting_frame.h"
 
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <utility>
 
-#include "frame_classes/bitmap_util.h"
+#include "base/guard.h"
+#include "base/translation.h"
+#include "frame_classes/dialogs/location_update.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
 #include "frame_classes/gui_bridge.h"
-#include "frame_classes/location_update.h"
-#include "frame_classes/names_edit_frame.h"
+#include "frame_classes/widgets/bitmap_util.h"
+#include "image/png_codec.h"
+#include "image/png_writer.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/png_codec.h"
-#include "platform/png_writer.h"
-#include "platform/translation.h"
 #include "platform/ui_language.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/data_file_save.h"

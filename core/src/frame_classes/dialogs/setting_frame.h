@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame_classes/design_setting.h"
+#include "formats/json_text.h"
 #include "frame_classes/desktop.h"
-#include "platform/json_text.h"
+#include "frame_classes/dialogs/design_setting.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/setting_structs.h"

@@ -1,13 +1,13 @@
 // Pictures on the clipboard. What the clipboard holds differs between the toolkits' platforms,
 // so each platform's choice is made here and nowhere else.
-#include "frame_classes/clipboard_image.h"
+#include "frame_classes/picture/clipboard_image.h"
 
 #include <cstring>
 #include <utility>
 
 #include <wx/clipbrd.h>
 
-#include "frame_classes/bitmap_util.h"
+#include "frame_classes/widgets/bitmap_util.h"
 
 namespace kestrune {
 

@@ -7,7 +7,7 @@
 
 #include <wx/dataobj.h>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune {
 

@@ -1,9 +1,9 @@
 // The full-size viewer's layout.
-#include "frame_classes/design_painting_viewer.h"
+#include "frame_classes/picture/design_painting_viewer.h"
 
 #include <wx/sizer.h>
 
-#include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/escape_closes.h"
 
 namespace kestrune::design {
 

@@ -1,5 +1,5 @@
 // Dragging a painting out as a PNG file.
-#include "frame_classes/drag_out.h"
+#include "frame_classes/picture/drag_out.h"
 
 #include <string>
 #include <system_error>
@@ -7,7 +7,7 @@
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/files.h"
 
 namespace kestrune {

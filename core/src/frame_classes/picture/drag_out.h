@@ -10,7 +10,7 @@
 
 #include <wx/window.h>
 
-#include "platform/image.h"
+#include "image/image.h"
 #include "platform/process_temp_dir.h"
 #include "structs_classes/per_info.h"
 

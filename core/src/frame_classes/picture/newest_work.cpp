@@ -1,11 +1,11 @@
 // Newest-wins work on a worker.
-#include "frame_classes/newest_work.h"
+#include "frame_classes/picture/newest_work.h"
 
 #include <utility>
 
 #include <wx/app.h>
 
-#include "platform/guard.h"
+#include "base/guard.h"
 
 namespace kestrune {
 

@@ -1,5 +1,5 @@
 // The full-size viewer's logic.
-#include "frame_classes/painting_viewer.h"
+#include "frame_classes/picture/painting_viewer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,10 +10,10 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
+#include "base/guard.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "frame_classes/widgets/window_placement.h"
 #include "frame_classes/widgets/window_size.h"
-#include "frame_classes/window_placement.h"
-#include "platform/guard.h"
 
 namespace kestrune {
 

@@ -14,10 +14,10 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
-#include "frame_classes/design_painting_viewer.h"
-#include "frame_classes/viewer_tiles.h"
-#include "frame_classes/viewer_view.h"
-#include "platform/image.h"
+#include "frame_classes/picture/design_painting_viewer.h"
+#include "frame_classes/picture/viewer_tiles.h"
+#include "frame_classes/picture/viewer_view.h"
+#include "image/image.h"
 
 namespace kestrune {
 

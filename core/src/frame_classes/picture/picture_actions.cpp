@@ -1,5 +1,5 @@
 // The main window's picture area: viewer, copy and drag-out.
-#include "frame_classes/picture_actions.h"
+#include "frame_classes/picture/picture_actions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,14 +11,14 @@
 #include <wx/settings.h>
 #include <wx/weakref.h>
 
-#include "frame_classes/clipboard_image.h"
+#include "base/errors.h"
+#include "base/guard.h"
+#include "base/translation.h"
 #include "frame_classes/main_frame.h"
+#include "frame_classes/picture/clipboard_image.h"
 #include "frame_classes/widgets/ui_text.h"
-#include "platform/errors.h"
+#include "image/png_codec.h"
 #include "platform/files.h"
-#include "platform/guard.h"
-#include "platform/png_codec.h"
-#include "platform/translation.h"
 #include "static_classes/restore_footprint.h"
 #include "thread_classes/extract_thread.h"
 

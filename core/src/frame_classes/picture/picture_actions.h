@@ -14,12 +14,12 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
-#include "frame_classes/drag_out.h"
-#include "frame_classes/newest_work.h"
-#include "frame_classes/painting_viewer.h"
+#include "frame_classes/picture/drag_out.h"
+#include "frame_classes/picture/newest_work.h"
+#include "frame_classes/picture/painting_viewer.h"
 #include "frame_classes/preview_busy_sign.h"
-#include "platform/image.h"
-#include "platform/png_writer.h"
+#include "image/image.h"
+#include "image/png_writer.h"
 #include "structs_classes/per_info.h"
 
 namespace kestrune {

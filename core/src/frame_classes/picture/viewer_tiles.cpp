@@ -1,10 +1,10 @@
 // Drawing boxes of a zoomed picture over the checkerboard.
-#include "frame_classes/viewer_tiles.h"
+#include "frame_classes/picture/viewer_tiles.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace kestrune {
 

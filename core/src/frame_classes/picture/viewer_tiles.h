@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune {
 

@@ -1,10 +1,10 @@
 // The full-size viewer's zoom and position.
-#include "frame_classes/viewer_view.h"
+#include "frame_classes/picture/viewer_view.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/numbers.h"
+#include "base/numbers.h"
 
 namespace kestrune {
 

@@ -1,5 +1,5 @@
 // Images as wx bitmaps.
-#include "frame_classes/bitmap_util.h"
+#include "frame_classes/widgets/bitmap_util.h"
 
 #include <cstddef>
 #include <cstring>

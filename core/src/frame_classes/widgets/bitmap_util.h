@@ -6,7 +6,7 @@
 #include <wx/bitmap.h>
 #include <wx/statbmp.h>
 
-#include "platform/image.h"
+#include "image/image.h"
 
 namespace kestrune {
 

@@ -1,5 +1,5 @@
 // Esc as the close box.
-#include "frame_classes/escape_closes.h"
+#include "frame_classes/widgets/escape_closes.h"
 
 namespace kestrune {
 

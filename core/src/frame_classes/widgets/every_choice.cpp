@@ -1,5 +1,5 @@
 // Single-choice dialogs that show every entry.
-#include "frame_classes/every_choice.h"
+#include "frame_classes/widgets/every_choice.h"
 
 #include <algorithm>
 

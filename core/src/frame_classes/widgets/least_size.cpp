@@ -1,5 +1,5 @@
 // Least client sizes without the sharing of spare room.
-#include "frame_classes/least_size.h"
+#include "frame_classes/widgets/least_size.h"
 
 #include <utility>
 #include <vector>

@@ -1,5 +1,5 @@
 // Stock labels in the interface language on every dialog.
-#include "frame_classes/stock_labels.h"
+#include "frame_classes/widgets/stock_labels.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

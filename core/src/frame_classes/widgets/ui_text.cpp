@@ -3,7 +3,7 @@
 
 #include <wx/translation.h>
 
-#include "platform/translation.h"
+#include "base/translation.h"
 
 namespace kestrune {
 

@@ -1,5 +1,5 @@
 // Wheel turns handed on to the field under the pointer.
-#include "frame_classes/wheel_to_fields.h"
+#include "frame_classes/widgets/wheel_to_fields.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Centred and cascaded windows under a window manager.
-#include "frame_classes/window_placement.h"
+#include "frame_classes/widgets/window_placement.h"
 
 #include "frame_classes/widgets/window_size.h"
 

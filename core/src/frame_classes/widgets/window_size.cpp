@@ -11,7 +11,7 @@
 #include <gdk/gdk.h>
 #endif
 
-#include "frame_classes/least_size.h"
+#include "frame_classes/widgets/least_size.h"
 #include "frame_classes/widgets/scrolled_contents.h"
 #include "frame_classes/widgets/text_fields.h"
 

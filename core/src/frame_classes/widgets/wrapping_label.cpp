@@ -8,7 +8,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
-#include "frame_classes/least_size.h"
+#include "frame_classes/widgets/least_size.h"
 #include "frame_classes/widgets/window_size.h"
 
 namespace kestrune {

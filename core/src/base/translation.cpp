@@ -1,9 +1,7 @@
 // The interface language.
-#include "platform/translation.h"
+#include "base/translation.h"
 
 #include <mutex>
-
-#include "platform/mo_catalog.h"
 
 namespace kestrune {
 
@@ -12,7 +10,7 @@ namespace {
 // The one catalog of the process, chosen at start; workers look texts up while it is held.
 struct CatalogInUse {
     std::mutex mutex;
-    std::shared_ptr<const MoCatalog> catalog;
+    std::shared_ptr<const Catalog> catalog;
 };
 
 CatalogInUse& in_use() {
@@ -20,7 +18,7 @@ CatalogInUse& in_use() {
     return holder;
 }
 
-std::shared_ptr<const MoCatalog> current_catalog() {
+std::shared_ptr<const Catalog> current_catalog() {
     CatalogInUse& holder = in_use();
     const std::lock_guard lock(holder.mutex);
     return holder.catalog;
@@ -28,7 +26,7 @@ std::shared_ptr<const MoCatalog> current_catalog() {
 
 }  // namespace
 
-void use_catalog(std::shared_ptr<const MoCatalog> catalog) {
+void use_catalog(std::shared_ptr<const Catalog> catalog) {
     CatalogInUse& holder = in_use();
     const std::lock_guard lock(holder.mutex);
     holder.catalog = std::move(catalog);
