@@ -17,7 +17,6 @@
 #include "platform/png_codec.h"
 #include "platform/png_writer.h"
 #include "platform/png_writer_filter.h"
-#include "platform/png_writer_mix.h"
 #include "temp_dir.h"
 
 namespace {
@@ -203,31 +202,6 @@ TEST(PngWriter, RowsUnlikeAtTheTwoLevelsReadBackExactly) {
             const Bytes file = png::encode(image, mode);
             EXPECT_EQ(decode_png(file, "bands"), image);
             EXPECT_EQ(spng_rgba(file), rgba_of(image));
-        }
-    }
-}
-
-// Whatever share of level 10 the sample asks for, none at all or all of it, the parts cover the
-// rows once, in order, and none is empty.
-TEST(PngWriter, MixedPartsCoverTheRowsWhateverTheShare) {
-    constexpr std::size_t mib = std::size_t{1} << 20;
-    for (const std::size_t total : {std::size_t{1000}, 3 * mib, 3 * mib + 1, 7 * mib + mib / 2}) {
-        for (const double share : {0.0, 0.001, 0.4, 0.999, 1.0}) {
-            SCOPED_TRACE(::testing::Message() << "total " << total << " share " << share);
-            const std::vector<png::Part> parts = png::mixed_parts(total, share);
-            std::size_t at = 0, near_optimal = 0;
-            for (const png::Part& part : parts) {
-                EXPECT_EQ(part.at, at);
-                EXPECT_GT(part.size, 0u);
-                at += part.size;
-                if (part.near_optimal) near_optimal += part.size;
-            }
-            EXPECT_EQ(at, total);
-            if (png::near_optimal_alone(total)) {
-                EXPECT_EQ(near_optimal, total);
-            } else if (share == 0.0 || share == 1.0) {
-                EXPECT_EQ(near_optimal, share == 0.0 ? 0u : total);
-            }
         }
     }
 }

@@ -12,7 +12,6 @@
 #include "platform/deflate_join.h"
 #include "platform/errors.h"
 #include "platform/png_writer_filter.h"
-#include "platform/png_writer_mix.h"
 #include "platform/sample_memory.h"
 
 namespace kestrune {
@@ -47,18 +46,41 @@ constexpr std::size_t idat_size = std::size_t{256} << 10;
 // itself flies through the long runs of the transparent areas.
 constexpr int fast_level = 5;
 
-// "small" mixes two levels in one stream (png_writer_mix.h). Level 10, the first with
-// libdeflate's near-optimal parsing, writes 4-8 % fewer bytes than zlib-6, but it is slower than
-// zlib-6 everywhere: a little on painted portraits, four times on characters and five to ten
-// times on sprites. Level 7 takes a quarter to two thirds of zlib-6's time and lands between
-// 1.4 % below and 1.7 % above its size; levels 8 and 9 are two to three times slower than 7 and
-// close that on no kind but characters. No row filter choice closes it either: per-row entropy, a
-// running cost table, a bias toward the previous row's filter and trial deflates of every filter
-// all pick Paeth almost everywhere and gain at most 0.4 %. The share of level 10 a picture needs
-// ranges from none or a twentieth (characters) to a third (painted portraits, sprites with many
-// small pieces), and no cheap measure of the rows alone tells them apart; so the writer measures
-// it: zlib-6, level 7 and level 10 on a sample of a thirty-second of the rows say how much level
-// 10 takes to land below zlib-6.
+// "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
+// parsing, writes 4-8 % fewer bytes than zlib-6, but it is slower than zlib-6 everywhere: a
+// little on painted portraits, four times on characters and five to ten times on sprites. Level
+// 7 takes a quarter to two thirds of zlib-6's time and lands between 1.4 % below and 1.7 % above
+// its size; levels 8 and 9 are two to three times slower than 7 and close that on no kind but
+// characters. No row filter choice closes it either: per-row entropy, a running cost table, a
+// bias toward the previous row's filter and trial deflates of every filter all pick Paeth almost
+// everywhere and gain at most 0.4 %. So the rows go through in rounds of 3 MiB, the first two
+// fifths of each at level 10 and the rest at level 7, a shorter last round split alike. The share
+// of level 10 a picture needs to stay below zlib-6 ranges from a twentieth (characters) to a third
+// (painted portraits, where a third lands at 1.000, and sprites with many small pieces), and no
+// cheap measure of the rows (their density, the two levels' sizes on a first part) tells them
+// apart, so every picture gets two fifths: 0.96-0.998 times zlib-6's size on every kind, at
+// about twice zlib-6's speed on procedural paintings, as fast as it on painted portraits and at
+// half its speed on characters and sprites. Giving level 10 to the densest parts instead was
+// tried and loses on sprites. Every part restarts the window, which costs about 1.4 KB; rows of
+// at most two fifths of a round go through level 10 alone.
+constexpr std::size_t small_round = std::size_t{3} << 20;
+
+struct Part {
+    std::size_t at, size;
+    bool near_optimal;
+};
+
+std::vector<Part> small_parts(std::size_t total) {
+    if (total <= small_round * 2 / 5) return {{0, total, true}};
+    std::vector<Part> parts;
+    for (std::size_t at = 0; at < total; at += small_round) {
+        const std::size_t n = std::min(small_round, total - at);
+        const std::size_t first = (2 * n + 4) / 5;
+        parts.push_back({at, first, true});
+        parts.push_back({at + first, n - first, false});
+    }
+    return parts;
+}
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -201,11 +223,7 @@ Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
         return stream;
     }
     const Compressor compressors[2] = {compressor_at(10), compressor_at(7)};
-    const double share = near_optimal_alone(rows.size)
-                             ? 1.0
-                             : near_optimal_share(rows.data.get(), rows.size, compressors[0].get(),
-                                                  compressors[1].get());
-    const std::vector<Part> parts = mixed_parts(rows.size, share);
+    const std::vector<Part> parts = small_parts(rows.size);
     std::size_t bound = 6;
     for (const Part& part : parts) {
         bound += libdeflate_deflate_compress_bound(compressors[part.near_optimal ? 0 : 1].get(),
