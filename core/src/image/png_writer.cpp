@@ -41,9 +41,10 @@ constexpr std::size_t idat_size = std::size_t{256} << 10;
 //
 // "fast" is libdeflate's level 5: 1-3.5 % more bytes. Level 4 is a fifth faster but writes
 // 5-6.5 % more bytes than zlib-6 on flat-shaded characters, whose smooth gradients want lazy
-// matching. Its speed depends on the art: five to eight times zlib-6's on painted and
-// procedural paintings, three to five on characters and two to three on sprites, where zlib
-// itself flies through the long runs of the transparent areas.
+// matching. Its speed depends on the art: about five times zlib-6's on procedural paintings,
+// three and a half to four on painted portraits and characters and one and a half to two on
+// sprites, where zlib itself flies through the long runs of the transparent areas (levels 1 to 4
+// are no more than three times zlib-6's speed there either).
 constexpr int fast_level = 5;
 
 // "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
@@ -61,8 +62,10 @@ constexpr int fast_level = 5;
 // apart, so every picture gets two fifths: 0.96-0.998 times zlib-6's size on every kind, at
 // about twice zlib-6's speed on procedural paintings, as fast as it on painted portraits and at
 // half its speed on characters and sprites. Giving level 10 to the densest parts instead was
-// tried and loses on sprites. Every part restarts the window, which costs about 1.4 KB; rows of
-// at most two fifths of a round go through level 10 alone.
+// tried and loses on sprites; so does measuring the share each picture needs with zlib-6,
+// level 7 and level 10 on a sample of every round (a sixty-fourth at two places): the sample
+// costs more than the share it saves everywhere but on characters. Every part restarts the window,
+// which costs about 1.4 KB; rows of at most two fifths of a round go through level 10 alone.
 constexpr std::size_t small_round = std::size_t{3} << 20;
 
 struct Part {
