@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 #include "base/errors.h"
@@ -172,12 +171,16 @@ TEST_F(CatalogInUse, ADamagedCatalogLeavesChineseWithOneWarning) {
 
 // The names in braces of a text.
 std::multiset<std::string> placeholders(std::string_view text) {
-    static const std::regex name(R"(\{[a-z_]+\})");
     std::multiset<std::string> out;
-    const std::string s(text);
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), name); it != std::sregex_iterator();
-         ++it)
-        out.insert(it->str());
+    for (std::size_t open = text.find('{'); open != std::string_view::npos;
+         open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open + 1);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = text.substr(open + 1, close - open - 1);
+        if (!name.empty() &&
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string_view::npos)
+            out.insert(std::string(text.substr(open, close - open + 1)));
+    }
     return out;
 }
 
