@@ -114,20 +114,23 @@ bool Setting::save_info() {
     const auto position = setting_.at(key_of(data_.sk_input_filter())).get<std::size_t>();
     setting_[key_of(data_.sk_input_filter_tex())] = input_filter_tex_.at(position);
     setting_[key_of(data_.sk_input_filter_mesh())] = input_filter_mesh_.at(position);
-    // The compression is written once it differs from the default or the file names it.
-    const PngCompression compression = m_choice_png_compression->GetSelection() == 1
-                                           ? PngCompression::fast
-                                           : PngCompression::small;
-    const std::string compression_key(sk_png_compression);
-    if (setting_.contains(compression_key) || compression != PngCompression::small)
-        setting_[compression_key] = std::string(png_compression_name(compression));
-    // The same for the interface language, which the next start puts in use.
+    // The compression and the interface language are written once they differ from their
+    // defaults or the file names them.
+    const auto put_chosen = [this](std::string_view key, std::string_view value,
+                                   std::string_view default_value) {
+        if (setting_.contains(key_of(key)) || value != default_value)
+            setting_[key_of(key)] = std::string(value);
+    };
+    put_chosen(
+        sk_png_compression,
+        png_compression_name(m_choice_png_compression->GetSelection() == 1 ? PngCompression::fast
+                                                                           : PngCompression::small),
+        png_compression_name(PngCompression::small));
     const int picked = m_choice_ui_language->GetSelection();
-    const ui_language::Choice language =
-        picked == wxNOT_FOUND ? ui_language::Choice::automatic : language_entries[picked];
-    const std::string language_key = key_of(ui_language::setting_key);
-    if (setting_.contains(language_key) || language != ui_language::Choice::automatic)
-        setting_[language_key] = std::string(ui_language::choice_name(language));
+    put_chosen(ui_language::setting_key,
+               ui_language::choice_name(picked == wxNOT_FOUND ? ui_language::Choice::automatic
+                                                              : language_entries[picked]),
+               ui_language::choice_name(ui_language::Choice::automatic));
 
     const std::filesystem::path file = setting_file(path_);
     try {
