@@ -278,6 +278,63 @@ TEST(PngFilters, MatchTheirDefinitions) {
     }
 }
 
+// Paeth on every neighbour triple: one byte a pixel, a row of pairs [a, x] under pairs [c, b], so
+// that the second byte of each pair has the neighbours a, b and c.
+TEST(PngFilters, PaethPredictsAsDefinedForEveryNeighbourTriple) {
+    constexpr std::size_t n = 2 * 256 * 256;
+    Bytes row(n), prior(n), out(n);
+    for (int c = 0; c < 256; ++c) {
+        for (std::size_t k = 0; k < n / 2; ++k) {
+            row[2 * k] = static_cast<std::uint8_t>(k >> 8);         // a
+            row[2 * k + 1] = 0;                                     // x
+            prior[2 * k] = static_cast<std::uint8_t>(c);            // c
+            prior[2 * k + 1] = static_cast<std::uint8_t>(k & 255);  // b
+        }
+        png::filter_row(Filter::paeth, row.data(), prior.data(), n, 1, out.data());
+        for (std::size_t k = 0; k < n / 2; ++k) {
+            const int expected = -reference_paeth(row[2 * k], prior[2 * k + 1], c) & 255;
+            if (out[2 * k + 1] != expected) {
+                FAIL() << "a " << int{row[2 * k]} << " b " << int{prior[2 * k + 1]} << " c " << c;
+            }
+        }
+    }
+}
+
+// Transparent and even areas, aligned to nothing in particular: the rows filter as their
+// definitions say, each with the filter of least cost.
+TEST(PngFilters, EvenAreasFilterAsDefined) {
+    Image image = picture(203, 40, PixelFormat::RGBA, true, 12);
+    for (int y = 0; y < 40; ++y) {
+        std::uint8_t* row = image.row(y);
+        if (y >= 5 && y < 30) std::fill(row + 4 * 3, row + 4 * 150, 0);  // transparent
+        if (y >= 10) {
+            for (int x = 160; x < 203; ++x) std::copy_n("\x10\x20\x30\xff", 4, row + 4 * x);
+        }
+    }
+    const std::size_t n = image.stride();
+    Bytes filtered((n + 1) * 40);
+    png::filter_image(image, filtered.data());
+    const Bytes zeros(n, 0);
+    for (int y = 0; y < 40; ++y) {
+        const Bytes row(image.row(y), image.row(y) + n);
+        const Bytes prior = y > 0 ? Bytes(image.row(y - 1), image.row(y - 1) + n) : zeros;
+        const auto chosen = static_cast<Filter>(filtered[y * (n + 1)]);
+        const Bytes expected = reference_filter(chosen, row, prior, 4);
+        EXPECT_TRUE(
+            std::equal(expected.begin(), expected.end(), filtered.begin() + y * (n + 1) + 1))
+            << "row " << y;
+        const auto cost = [](const Bytes& bytes) {
+            long sum = 0;
+            for (const std::uint8_t b : bytes) sum += b < 128 ? b : 256 - b;
+            return sum;
+        };
+        for (const Filter other :
+             {Filter::none, Filter::sub, Filter::up, Filter::average, Filter::paeth}) {
+            EXPECT_LE(cost(expected), cost(reference_filter(other, row, prior, 4))) << "row " << y;
+        }
+    }
+}
+
 // Two rows of n bytes, the second one predicted best by the filter `wanted`.
 std::pair<Bytes, Bytes> favouring(Filter wanted, std::size_t n, int bpp, unsigned seed) {
     Bytes first = noise(n, seed), second(n);

@@ -125,6 +125,14 @@ void mo_seeds(const fs::path& out) {
     put(out, "big-endian", testing::mo_file(entries, true));
 }
 
+// Filtered rows: a transparent run, a run of another byte, a repeated pixel, noise.
+void deflate_seeds(const fs::path& out) {
+    std::string rows = std::string(1, '\x01') + std::string(600, '\0') + std::string(40, '\x07');
+    for (int k = 0; k < 50; ++k) rows += "\x10\x20\x30\xff";
+    for (int k = 0; k < 300; ++k) rows += static_cast<char>(k * 7919 % 251);
+    put(out, "rows", rows);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,5 +149,6 @@ int main(int argc, char** argv) {
     search_seeds(root / "search");
     import_seeds(root / "import_name");
     mo_seeds(root / "mo");
+    deflate_seeds(root / "deflate_rows");
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "base/errors.h"
 #include "image/deflate_join.h"
+#include "image/deflate_rows.h"
 #include "image/png_writer_filter.h"
 #include "image/sample_memory.h"
 
@@ -39,13 +40,11 @@ constexpr std::size_t idat_size = std::size_t{256} << 10;
 // filtered rows, on one core, on four kinds of paintings: procedural ones, and ones composed
 // from painted portraits, from flat-shaded anime-style characters and from cartoon sprites.
 //
-// "fast" is libdeflate's level 5: 1-3.5 % more bytes. Level 4 is a fifth faster but writes
-// 5-6.5 % more bytes than zlib-6 on flat-shaded characters, whose smooth gradients want lazy
-// matching. Its speed depends on the art: about five times zlib-6's on procedural paintings,
-// three and a half to four on painted portraits and characters and one and a half to two on
-// sprites, where zlib itself flies through the long runs of the transparent areas (levels 1 to 4
-// are no more than three times zlib-6's speed there either).
-constexpr int fast_level = 5;
+// "fast" is our own row encoder (deflate_rows.h): 0.5-4 % more bytes than zlib-6, at five to
+// eight times its speed on painted and procedural paintings and characters. libdeflate's level 5
+// wrote as few bytes at three and a half to five times zlib-6's speed and under twice on sprites,
+// spending most of its time hashing every byte of the long runs that transparent areas filter to;
+// its faster levels write 5-11 % more on flat-shaded characters.
 
 // "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
 // parsing, writes 4-8 % fewer bytes than zlib-6, but it is slower than zlib-6 everywhere: a
@@ -213,16 +212,17 @@ Compressor compressor_at(int level) {
 }
 
 // A zlib stream: the header (deflate, 32 KiB window, no dictionary), the data, the Adler-32 of the
-// rows. One libdeflate call for "fast"; for "small" the parts at their levels, joined.
+// rows. Our row encoder for "fast"; for "small" libdeflate's parts at their levels, joined.
 Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
     if (mode == PngCompression::fast) {
-        const Compressor compressor = compressor_at(fast_level);
-        Buffer stream = make_buffer(libdeflate_zlib_compress_bound(compressor.get(), rows.size));
-        stream.size = libdeflate_zlib_compress(compressor.get(), rows.data.get(), rows.size,
-                                               stream.data.get(), stream.size);
-        if (stream.size == 0) {
-            throw IoError("cannot encode PNG: the compressed data outgrew its bound");
-        }
+        Buffer stream = make_buffer(2 + deflate::rows_bound(rows.size) + 4);
+        std::uint8_t* out = stream.data.get();
+        out[0] = 0x78;  // deflate with a 32 KiB window
+        out[1] = 0x5e;  // a fast kind, no dictionary; the header checks mod 31
+        const std::size_t size =
+            2 + deflate::compress_rows(rows.data.get(), rows.size, out + 2, stream.size - 6);
+        put32(out + size, libdeflate_adler32(1, rows.data.get(), rows.size));
+        stream.size = size + 4;
         return stream;
     }
     const Compressor compressors[2] = {compressor_at(10), compressor_at(7)};

@@ -21,6 +21,20 @@ inline std::uint8_t magnitude(std::uint8_t r) {
     return std::min(r, negated);
 }
 
+// The Paeth predictor in byte arithmetic, which vectorises sixteen or thirty-two bytes at a time
+// where the int arithmetic of `paeth` takes eight: |a + b - 2c| is the sum of |b - c| and
+// |a - c| when a and b lie on the same side of c (saturating, since it is only ever compared
+// with those two) and their difference otherwise.
+inline std::uint8_t paeth_bytes(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    const auto pa = static_cast<std::uint8_t>(std::max(b, c) - std::min(b, c));
+    const auto pb = static_cast<std::uint8_t>(std::max(a, c) - std::min(a, c));
+    const auto sum = static_cast<std::uint8_t>(std::min(pa + pb, 255));
+    const auto difference = static_cast<std::uint8_t>(std::max(pa, pb) - std::min(pa, pb));
+    const std::uint8_t pc = (b >= c) == (a >= c) ? sum : difference;
+    const std::uint8_t bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
+}
+
 inline std::uint8_t predict(Filter filter, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
     switch (filter) {
         case Filter::none:
@@ -32,7 +46,7 @@ inline std::uint8_t predict(Filter filter, std::uint8_t a, std::uint8_t b, std::
         case Filter::average:
             return average(a, b);
         case Filter::paeth:
-            return paeth(a, b, c);
+            return paeth_bytes(a, b, c);
     }
     return 0;
 }
@@ -70,35 +84,81 @@ void apply(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, st
     apply_part<F>(row + head, row, prior + head, prior, n - head, out + head);
 }
 
-// Filters the bytes x, with their left (a), upper (b) and upper-left (c) neighbours, by sub,
-// up, average and Paeth into `trial` (n bytes each, at `at`), and adds the heuristic's cost of
-// every filter, none included, to `costs`. Done in one pass, so that the chosen row is copied
-// rather than filtered again.
-inline void filter_all(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
-                       const std::uint8_t* c, std::size_t n, std::uint8_t* const* trial,
-                       std::size_t at, Costs& costs) {
-    // Through local blocks, which the compiler knows overlap nothing.
+// Whether the bytes x equal their left (a), upper (b) and upper-left (c) neighbours, as in
+// transparent and even areas: every filter but none leaves zeros there.
+inline bool flat(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
+                 const std::uint8_t* c, std::size_t count) {
+    std::uint8_t differ = 0;
+    for (std::size_t k = 0; k < count; ++k) differ |= (x[k] ^ a[k]) | (x[k] ^ b[k]) | (b[k] ^ c[k]);
+    return differ == 0;
+}
+
+// Adds the heuristic's cost of every filter over the bytes x, with their neighbours a, b and c,
+// to `costs`, and marks each block that is flat in `flats`.
+inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
+                      const std::uint8_t* c, std::size_t n, Costs& costs, std::uint8_t* flats) {
     const auto add_block = [&](std::size_t from, std::size_t count) {
-        std::uint8_t filtered[4][block];
         std::uint16_t none = 0, sub = 0, up = 0, avg = 0, pae = 0;
+        const bool even = flat(x + from, a + from, b + from, c + from, count);
+        flats[from / block] = even;
+        if (even) {
+            for (std::size_t k = 0; k < count; ++k) none += magnitude(x[from + k]);
+            costs[0] += none;
+            return;
+        }
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t j = from + k;
-            filtered[0][k] = static_cast<std::uint8_t>(x[j] - a[j]);
-            filtered[1][k] = static_cast<std::uint8_t>(x[j] - b[j]);
-            filtered[2][k] = static_cast<std::uint8_t>(x[j] - average(a[j], b[j]));
-            filtered[3][k] = static_cast<std::uint8_t>(x[j] - paeth(a[j], b[j], c[j]));
             none += magnitude(x[j]);
-            sub += magnitude(filtered[0][k]);
-            up += magnitude(filtered[1][k]);
-            avg += magnitude(filtered[2][k]);
-            pae += magnitude(filtered[3][k]);
+            sub += magnitude(static_cast<std::uint8_t>(x[j] - a[j]));
+            up += magnitude(static_cast<std::uint8_t>(x[j] - b[j]));
+            avg += magnitude(static_cast<std::uint8_t>(x[j] - average(a[j], b[j])));
+            pae += magnitude(static_cast<std::uint8_t>(x[j] - paeth_bytes(a[j], b[j], c[j])));
         }
-        for (int f = 0; f < 4; ++f) std::memcpy(trial[f] + at + from, filtered[f], count);
         costs[0] += none, costs[1] += sub, costs[2] += up, costs[3] += avg, costs[4] += pae;
     };
     std::size_t i = 0;
     for (; i + block <= n; i += block) add_block(i, block);
     add_block(i, n - i);
+}
+
+// Filters the bytes x with F into `out`; the blocks marked flat are zeros.
+template <Filter F>
+void write_part(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
+                const std::uint8_t* c, std::size_t n, const std::uint8_t* flats,
+                std::uint8_t* out) {
+    const auto run = [&](std::size_t at, std::size_t count) {
+        if (flats[at / block]) {
+            std::memset(out + at, 0, count);
+            return;
+        }
+        std::uint8_t filtered[block];
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t j = at + k;
+            filtered[k] = static_cast<std::uint8_t>(x[j] - predict(F, a[j], b[j], c[j]));
+        }
+        std::memcpy(out + at, filtered, count);
+    };
+    std::size_t i = 0;
+    for (; i + block <= n; i += block) run(i, block);
+    run(i, n - i);
+}
+
+void write_filtered(Filter filter, const std::uint8_t* x, const std::uint8_t* a,
+                    const std::uint8_t* b, const std::uint8_t* c, std::size_t n,
+                    const std::uint8_t* flats, std::uint8_t* out) {
+    switch (filter) {
+        case Filter::none:
+            std::memcpy(out, x, n);
+            return;
+        case Filter::sub:
+            return write_part<Filter::sub>(x, a, b, c, n, flats, out);
+        case Filter::up:
+            return write_part<Filter::up>(x, a, b, c, n, flats, out);
+        case Filter::average:
+            return write_part<Filter::average>(x, a, b, c, n, flats, out);
+        case Filter::paeth:
+            return write_part<Filter::paeth>(x, a, b, c, n, flats, out);
+    }
 }
 
 // The filter with the least cost; on a tie the simpler one, as libpng does.
@@ -107,26 +167,27 @@ Filter cheapest(const Costs& costs) {
     return static_cast<Filter>(best - costs.begin());
 }
 
-// All five filters of every row, then the cheapest copied out. The first pixel of a row has no
-// left neighbour: its a and c are zero.
+// Every row twice: the costs of all five filters first, then the cheapest written out. The first
+// pixel of a row has no left neighbour: its a and c are zero.
 inline void filter_rows(const Image& image, std::uint8_t* out) {
     const std::size_t n = image.stride();
     const auto bpp = static_cast<std::size_t>(image.channels());
     const std::size_t head = std::min(n, bpp);
     static constexpr std::uint8_t no_pixel[8] = {};
     const std::vector<std::uint8_t> zeros(n, 0);
-    std::vector<std::uint8_t> trials(4 * n);
-    std::uint8_t* const trial[4] = {trials.data(), trials.data() + n, trials.data() + 2 * n,
-                                    trials.data() + 3 * n};
+    std::uint8_t head_flat = 0;
+    std::vector<std::uint8_t> flats(n / block + 1);
     for (int y = 0; y < image.height(); ++y) {
         const std::uint8_t* row = image.row(y);
         const std::uint8_t* prior = y > 0 ? image.row(y - 1) : zeros.data();
         Costs costs{};
-        filter_all(row, no_pixel, prior, no_pixel, head, trial, 0, costs);
-        filter_all(row + head, row, prior + head, prior, n - head, trial, head, costs);
+        add_costs(row, no_pixel, prior, no_pixel, head, costs, &head_flat);
+        add_costs(row + head, row, prior + head, prior, n - head, costs, flats.data());
         const Filter filter = cheapest(costs);
         *out++ = static_cast<std::uint8_t>(filter);
-        std::memcpy(out, filter == Filter::none ? row : trial[static_cast<int>(filter) - 1], n);
+        write_filtered(filter, row, no_pixel, prior, no_pixel, head, &head_flat, out);
+        write_filtered(filter, row + head, row, prior + head, prior, n - head, flats.data(),
+                       out + head);
         out += n;
     }
 }

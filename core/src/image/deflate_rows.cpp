@@ -1,0 +1,254 @@
+// Matches of at least six bytes are found through a hash of six bytes with chains of earlier
+// positions in the 32 KiB window (shorter ones cost about as many bits as the literals they
+// replace on filtered rows, and hashing fewer bytes fills the chains with them); positions are kept
+// plus window + 1, so that zero (an empty slot) is always out of reach. A position that starts a
+// run of the byte before it takes the whole run as matches at distance 1 when the run is long
+// enough; the run's inside is never hashed, only its last positions, which later data may match.
+#include "image/deflate_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "image/deflate_blocks.h"
+
+namespace kestrune::deflate {
+
+namespace {
+
+constexpr std::uint32_t window = 32768;
+constexpr unsigned hash_bits = 15;
+constexpr std::size_t min_match = 6;
+constexpr std::size_t hashed_bytes = 8;  // read for the hash of a position
+constexpr std::size_t max_match = 258;
+
+// Chain steps at a fresh position and when a match is already in hand; a match this long ends
+// the search, a match shorter than `lazy_below` is held back to see whether the next position
+// has a longer one, a run this long is taken whole, and a match longer than `hash_inside` has
+// only its last positions hashed. After `skip_after` positions in a row without a match, one
+// in `misses / skip_after` positions is searched (at most every `skip_most` + 1st), as in
+// noise nothing is found anyway.
+constexpr unsigned chain_steps = 4;
+constexpr unsigned lazy_steps = 2;
+constexpr std::size_t nice_length = 64;
+constexpr std::size_t lazy_below = 16;
+constexpr std::size_t run_least = 8;
+constexpr std::size_t hash_inside = 64;
+constexpr std::size_t skip_after = 6;
+constexpr std::size_t skip_most = 8;
+
+inline std::uint32_t load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Equal bytes at a and b, at most `limit`.
+inline std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+    std::size_t k = 0;
+    for (; k + 8 <= limit; k += 8) {
+        const std::uint64_t x = load64(a + k) ^ load64(b + k);
+        if (x != 0) {
+            const int zeros = std::endian::native == std::endian::little ? std::countr_zero(x)
+                                                                         : std::countl_zero(x);
+            return k + static_cast<std::size_t>(zeros) / 8;
+        }
+    }
+    while (k < limit && a[k] == b[k]) ++k;
+    return k;
+}
+
+// Bytes from p on that equal `byte`, at most `limit`.
+inline std::size_t run_length(const std::uint8_t* p, std::uint8_t byte, std::size_t limit) {
+    const std::uint64_t pattern = byte * 0x0101010101010101ull;
+    std::size_t k = 0;
+    for (; k + 8 <= limit; k += 8) {
+        const std::uint64_t x = load64(p + k) ^ pattern;
+        if (x != 0) {
+            const int zeros = std::endian::native == std::endian::little ? std::countr_zero(x)
+                                                                         : std::countl_zero(x);
+            return k + static_cast<std::size_t>(zeros) / 8;
+        }
+    }
+    while (k < limit && p[k] == byte) ++k;
+    return k;
+}
+
+struct Match {
+    std::size_t length = 0;
+    std::uint32_t distance = 0;
+};
+
+// Tokens gathered into blocks, written as each fills.
+class Blocks {
+  public:
+    Blocks(const std::uint8_t* in, std::uint8_t* out, std::size_t capacity)
+        : in_(in), writer_(out, capacity), tokens_(max_block_tokens) {}
+
+    void literal(std::uint8_t byte) {
+        tokens_[count_++] = {byte, 0};
+        ++end_;
+        if (count_ == max_block_tokens) flush(false);
+    }
+
+    void match(std::size_t length, std::uint32_t distance) {
+        tokens_[count_++] = {static_cast<std::uint16_t>(length),
+                             static_cast<std::uint16_t>(distance)};
+        end_ += length;
+        if (count_ == max_block_tokens) flush(false);
+    }
+
+    // A run of `length` bytes, each equal to the one before it.
+    void run(std::size_t length) {
+        while (length >= 3) {
+            std::size_t take = std::min(length, max_match);
+            if (length - take < 3 && length != take) take = length - 3;
+            match(take, 1);
+            length -= take;
+        }
+    }
+
+    std::size_t finish() {
+        flush(true);
+        return writer_.finish();
+    }
+
+  private:
+    void flush(bool last) {
+        if (count_ == 0 && !last) return;
+        writer_.write(tokens_.data(), count_, in_ + start_, end_ - start_, last);
+        start_ = end_;
+        count_ = 0;
+    }
+
+    const std::uint8_t* in_;
+    BlockWriter writer_;
+    std::vector<Token> tokens_;
+    std::size_t count_ = 0;
+    std::size_t start_ = 0, end_ = 0;  // the input the gathered tokens spell
+};
+
+class Matcher {
+  public:
+    Matcher(const std::uint8_t* in, std::size_t n)
+        : in_(in), n_(n), head_(std::size_t{1} << hash_bits, 0), chain_(window, 0) {}
+
+    void insert(std::size_t at) {
+        if (n_ - at >= hashed_bytes) link(at, head_[hash(at)]);
+    }
+
+    // The longest match at `at` that is longer than `longer_than`, within `steps` chain steps;
+    // `at` is inserted after the search.
+    Match find_and_insert(std::size_t at, std::size_t longer_than, unsigned steps) {
+        if (n_ - at < hashed_bytes) return {};
+        std::uint32_t& head = head_[hash(at)];
+        const Match best = find(at, head, longer_than, steps);
+        link(at, head);
+        return best;
+    }
+
+  private:
+    void link(std::size_t at, std::uint32_t& head) {
+        chain_[at & (window - 1)] = head;
+        head = static_cast<std::uint32_t>(at + window + 1);
+    }
+
+    Match find(std::size_t at, std::uint32_t kept, std::size_t longer_than, unsigned steps) const {
+        Match best;
+        const std::size_t limit = std::min(max_match, n_ - at);
+        if (longer_than >= limit) return best;
+        std::size_t best_length = std::max(longer_than, min_match - 1);
+        const std::uint8_t* here = in_ + at;
+        const std::uint64_t reach = at + window + 1;  // a kept position below `at + 1` is gone
+        while (kept > at && steps-- > 0) {
+            const std::size_t from = kept - window - 1;
+            const std::uint8_t* there = in_ + from;
+            if (there[best_length] == here[best_length] && load32(there) == load32(here) &&
+                there[4] == here[4] && there[5] == here[5]) {
+                const std::size_t length = common_length(there, here, limit);
+                if (length > best_length) {
+                    best_length = length;
+                    best = {length, static_cast<std::uint32_t>(at - from)};
+                    if (length >= nice_length || length == limit) break;
+                }
+            }
+            const std::uint32_t next = chain_[from & (window - 1)];
+            if (next >= kept || next >= reach) break;
+            kept = next;
+        }
+        return best;
+    }
+
+    std::uint32_t hash(std::size_t at) const {
+        // The first six bytes, little end first, times a 64-bit odd constant.
+        std::uint64_t bytes = load64(in_ + at);
+        if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+        return static_cast<std::uint32_t>(((bytes << 16) * 0x9E3779B97F4A7C15ull) >>
+                                          (64 - hash_bits));
+    }
+
+    const std::uint8_t* in_;
+    std::size_t n_;
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> chain_;
+};
+
+}  // namespace
+
+std::size_t rows_bound(std::size_t n) {
+    return blocks_bound(n);
+}
+
+std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                          std::size_t capacity) {
+    Blocks blocks(in, out, capacity);
+    Matcher matcher(in, n);
+    std::size_t at = 0;
+    std::size_t misses = 0;  // positions searched in vain since the last match
+    while (at < n) {
+        if (at > 0 && in[at] == in[at - 1]) {
+            const std::size_t run = run_length(in + at, in[at - 1], n - at);
+            if (run >= run_least) {
+                blocks.run(run);
+                at += run;
+                for (std::size_t k = at - std::min<std::size_t>(3, run); k < at; ++k) {
+                    matcher.insert(k);
+                }
+                continue;
+            }
+        }
+        Match match = matcher.find_and_insert(at, 0, chain_steps);
+        if (match.length == 0) {
+            blocks.literal(in[at++]);
+            const std::size_t skip = std::min({++misses / skip_after, skip_most, n - at});
+            for (std::size_t k = 0; k < skip; ++k) blocks.literal(in[at++]);
+            continue;
+        }
+        misses = 0;
+        // Held back while the next position matches longer.
+        std::size_t hashed = at + 1;
+        while (match.length < lazy_below && at + 1 < n) {
+            const Match next = matcher.find_and_insert(at + 1, match.length, lazy_steps);
+            hashed = at + 2;
+            if (next.length == 0) break;
+            blocks.literal(in[at++]);
+            match = next;
+        }
+        blocks.match(match.length, match.distance);
+        const std::size_t end = at + match.length;
+        std::size_t from = std::max(hashed, at + 1);
+        if (match.length > hash_inside) from = std::max(from, end - 3);
+        for (std::size_t k = from; k < end; ++k) matcher.insert(k);
+        at = end;
+    }
+    return blocks.finish();
+}
+
+}  // namespace kestrune::deflate
