@@ -38,12 +38,6 @@ constexpr std::size_t hash_inside = 64;
 constexpr std::size_t skip_after = 6;
 constexpr std::size_t skip_most = 8;
 
-inline std::uint32_t load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 inline std::uint64_t load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
@@ -65,10 +59,22 @@ inline std::size_t common_length(const std::uint8_t* a, const std::uint8_t* b, s
     return k;
 }
 
+// Whether the first six bytes at a and b (with eight readable at each) are equal.
+inline bool same_six(const std::uint8_t* a, const std::uint8_t* b) {
+    const std::uint64_t x = load64(a) ^ load64(b);
+    return (std::endian::native == std::endian::little ? x << 16 : x >> 16) == 0;
+}
+
 // Bytes from p on that equal `byte`, at most `limit`.
 inline std::size_t run_length(const std::uint8_t* p, std::uint8_t byte, std::size_t limit) {
     const std::uint64_t pattern = byte * 0x0101010101010101ull;
     std::size_t k = 0;
+    for (; k + 32 <= limit; k += 32) {
+        const std::uint64_t differ = (load64(p + k) ^ pattern) | (load64(p + k + 8) ^ pattern) |
+                                     (load64(p + k + 16) ^ pattern) |
+                                     (load64(p + k + 24) ^ pattern);
+        if (differ != 0) break;
+    }
     for (; k + 8 <= limit; k += 8) {
         const std::uint64_t x = load64(p + k) ^ pattern;
         if (x != 0) {
@@ -170,8 +176,7 @@ class Matcher {
         while (kept > at && steps-- > 0) {
             const std::size_t from = kept - window - 1;
             const std::uint8_t* there = in_ + from;
-            if (there[best_length] == here[best_length] && load32(there) == load32(here) &&
-                there[4] == here[4] && there[5] == here[5]) {
+            if (there[best_length] == here[best_length] && same_six(there, here)) {
                 const std::size_t length = common_length(there, here, limit);
                 if (length > best_length) {
                     best_length = length;
