@@ -1,6 +1,8 @@
-// Row filters and the per-row choice between them. The loops are written without branches on
-// the data so that the compiler turns them into vector code: filtering must cost far less than
-// the deflate it prepares, or it eats the writer's gain.
+// Row filters and the per-row choice between them. The loops over a block of a row are written
+// without branches on the data so that the compiler turns them into vector code: filtering must
+// cost far less than the deflate it prepares, or it eats the writer's gain. A block whose bytes
+// equal their three neighbours (transparent and even areas) is only checked: every filter but
+// none leaves zeros there.
 #include "image/png_writer_filter.h"
 
 #include <algorithm>
