@@ -59,12 +59,18 @@ using Costs = std::array<std::uint32_t, 5>;
 // vectorises at -O2 as well; the sums of a block fit 16 bits (at most 64 * 128).
 constexpr std::size_t block = 64;
 
-// One filter alone, for filter_row.
+// One filter over the bytes x, with their neighbours a, b and c, into `out`. The blocks that
+// `flats` marks (when given) are zeros.
 template <Filter F>
 void apply_part(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
-                const std::uint8_t* c, std::size_t n, std::uint8_t* out) {
+                const std::uint8_t* c, std::size_t n, const std::uint8_t* flats,
+                std::uint8_t* out) {
     // Through a local block, which the compiler knows overlaps nothing.
     const auto run = [&](std::size_t at, std::size_t count) {
+        if (flats && flats[at / block]) {
+            std::memset(out + at, 0, count);
+            return;
+        }
         std::uint8_t filtered[block];
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t j = at + k;
@@ -82,8 +88,8 @@ void apply(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, st
            std::uint8_t* out) {
     const std::size_t head = std::min(n, bpp);
     static constexpr std::uint8_t zeros[8] = {};
-    apply_part<F>(row, zeros, prior, zeros, head, out);
-    apply_part<F>(row + head, row, prior + head, prior, n - head, out + head);
+    apply_part<F>(row, zeros, prior, zeros, head, nullptr, out);
+    apply_part<F>(row + head, row, prior + head, prior, n - head, nullptr, out + head);
 }
 
 // Whether the bytes x equal their left (a), upper (b) and upper-left (c) neighbours, as in
@@ -123,28 +129,6 @@ inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::u
     add_block(i, n - i);
 }
 
-// Filters the bytes x with F into `out`; the blocks marked flat are zeros.
-template <Filter F>
-void write_part(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
-                const std::uint8_t* c, std::size_t n, const std::uint8_t* flats,
-                std::uint8_t* out) {
-    const auto run = [&](std::size_t at, std::size_t count) {
-        if (flats[at / block]) {
-            std::memset(out + at, 0, count);
-            return;
-        }
-        std::uint8_t filtered[block];
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t j = at + k;
-            filtered[k] = static_cast<std::uint8_t>(x[j] - predict(F, a[j], b[j], c[j]));
-        }
-        std::memcpy(out + at, filtered, count);
-    };
-    std::size_t i = 0;
-    for (; i + block <= n; i += block) run(i, block);
-    run(i, n - i);
-}
-
 void write_filtered(Filter filter, const std::uint8_t* x, const std::uint8_t* a,
                     const std::uint8_t* b, const std::uint8_t* c, std::size_t n,
                     const std::uint8_t* flats, std::uint8_t* out) {
@@ -153,13 +137,13 @@ void write_filtered(Filter filter, const std::uint8_t* x, const std::uint8_t* a,
             std::memcpy(out, x, n);
             return;
         case Filter::sub:
-            return write_part<Filter::sub>(x, a, b, c, n, flats, out);
+            return apply_part<Filter::sub>(x, a, b, c, n, flats, out);
         case Filter::up:
-            return write_part<Filter::up>(x, a, b, c, n, flats, out);
+            return apply_part<Filter::up>(x, a, b, c, n, flats, out);
         case Filter::average:
-            return write_part<Filter::average>(x, a, b, c, n, flats, out);
+            return apply_part<Filter::average>(x, a, b, c, n, flats, out);
         case Filter::paeth:
-            return write_part<Filter::paeth>(x, a, b, c, n, flats, out);
+            return apply_part<Filter::paeth>(x, a, b, c, n, flats, out);
     }
 }
 
