@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/errors.h"
 #include "image/deflate_blocks.h"
 
 namespace kestrune::deflate {
@@ -213,6 +214,10 @@ std::size_t rows_bound(std::size_t n) {
 
 std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                           std::size_t capacity) {
+    // Positions are kept in 32 bits; the largest image (16384 x 16384 RGBA) filters to 1 GiB.
+    if (n > std::size_t{0xffffffff} - 2 * window) {
+        throw ValueError("cannot encode PNG: more than 4 GiB of image data");
+    }
     Blocks blocks(in, out, capacity);
     Matcher matcher(in, n);
     std::size_t at = 0;

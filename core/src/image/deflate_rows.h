@@ -13,7 +13,7 @@ namespace kestrune::deflate {
 std::size_t rows_bound(std::size_t n);
 
 // Compresses in[0, n) into a raw deflate stream at `out` (`capacity` at least rows_bound(n)) and
-// returns its size.
+// returns its size. Throws ValueError for 4 GiB or more of input.
 std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                           std::size_t capacity);
 
