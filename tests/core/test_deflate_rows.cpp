@@ -1,5 +1,6 @@
 // The row encoder: every kind of input inflates back exactly through zlib and libdeflate, within
-// the bound, and the transparent areas of image rows cost next to nothing.
+// the bound, whole or taken in slices, and the transparent areas of image rows cost next to
+// nothing.
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -94,9 +95,9 @@ Bytes libdeflate_inflate(const Bytes& stream, std::size_t size) {
     return out;
 }
 
-Bytes compress(const Bytes& data) {
+Bytes compress(const Bytes& data, std::size_t slice = deflate::default_slice) {
     Bytes out(deflate::rows_bound(data.size()));
-    out.resize(deflate::compress_rows(data.data(), data.size(), out.data(), out.size()));
+    out.resize(deflate::compress_rows(data.data(), data.size(), out.data(), out.size(), slice));
     return out;
 }
 
@@ -117,12 +118,16 @@ TEST(DeflateRows, EveryKindOfInputInflatesBackExactly) {
         {"a pattern of four bytes", repeated(4, 100000, 6)},
         {"filtered sprite rows", sprite_rows(700, 500)},
     };
-    for (const Sample& sample : samples) {
-        SCOPED_TRACE(sample.what);
-        const Bytes stream = compress(sample.data);
-        EXPECT_LE(stream.size(), deflate::rows_bound(sample.data.size()));
-        EXPECT_EQ(zlib_inflate(stream, sample.data.size()), sample.data);
-        EXPECT_EQ(libdeflate_inflate(stream, sample.data.size()), sample.data);
+    // Input taken in slices as the writer takes it, and in small ones, so that the buffer
+    // slides many times, inside runs and matches too.
+    for (const std::size_t slice : {deflate::default_slice, std::size_t{5000}}) {
+        for (const Sample& sample : samples) {
+            SCOPED_TRACE(::testing::Message() << sample.what << ", slices of " << slice);
+            const Bytes stream = compress(sample.data, slice);
+            EXPECT_LE(stream.size(), deflate::rows_bound(sample.data.size()));
+            EXPECT_EQ(zlib_inflate(stream, sample.data.size()), sample.data);
+            EXPECT_EQ(libdeflate_inflate(stream, sample.data.size()), sample.data);
+        }
     }
 }
 

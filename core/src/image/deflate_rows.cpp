@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/errors.h"
@@ -23,6 +24,8 @@ constexpr unsigned hash_bits = 15;
 constexpr std::size_t min_match = 6;
 constexpr std::size_t hashed_bytes = 8;  // read for the hash of a position
 constexpr std::size_t max_match = 258;
+// Input a position needs after it: a longest match and the bytes of a hash.
+constexpr std::size_t look_ahead = max_match + hashed_bytes;
 
 // Chain steps at a fresh position and when a match is already in hand; a match this long ends
 // the search, a match shorter than `lazy_below` is held back to see whether the next position
@@ -127,6 +130,14 @@ class Blocks {
         return writer_.finish();
     }
 
+    // Ends the block (its input must still be in the buffer), so that the buffer may slide
+    // `shift` bytes toward its start.
+    void slide(std::size_t shift) {
+        flush(false);
+        start_ -= shift;
+        end_ = start_;
+    }
+
   private:
     void flush(bool last) {
         if (count_ == 0 && !last) return;
@@ -144,8 +155,18 @@ class Blocks {
 
 class Matcher {
   public:
-    Matcher(const std::uint8_t* in, std::size_t n)
-        : in_(in), n_(n), head_(std::size_t{1} << hash_bits, 0), chain_(window, 0) {}
+    explicit Matcher(const std::uint8_t* in)
+        : in_(in), head_(std::size_t{1} << hash_bits, 0), chain_(window, 0) {}
+
+    // The input in the buffer ends at `n`.
+    void set_end(std::size_t n) { n_ = n; }
+
+    // The buffer slid `shift` bytes (a multiple of the window) toward its start.
+    void slide(std::size_t shift) {
+        const auto by = static_cast<std::uint32_t>(shift);
+        for (std::uint32_t& kept : head_) kept = kept > by ? kept - by : 0;
+        for (std::uint32_t& kept : chain_) kept = kept > by ? kept - by : 0;
+    }
 
     void insert(std::size_t at) {
         if (n_ - at >= hashed_bytes) link(at, head_[hash(at)]);
@@ -201,7 +222,7 @@ class Matcher {
     }
 
     const std::uint8_t* in_;
-    std::size_t n_;
+    std::size_t n_ = 0;
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> chain_;
 };
@@ -212,19 +233,49 @@ std::size_t rows_bound(std::size_t n) {
     return blocks_bound(n);
 }
 
-std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                          std::size_t capacity) {
-    // Positions are kept in 32 bits; the largest image (16384 x 16384 RGBA) filters to 1 GiB.
-    if (n > std::size_t{0xffffffff} - 2 * window) {
-        throw ValueError("cannot encode PNG: more than 4 GiB of image data");
+std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fill,
+                          std::uint8_t* out, std::size_t capacity, std::size_t slice) {
+    // Positions are kept in 32 bits, and the buffer never holds more than a few slices.
+    if (piece > slice || slice > (std::size_t{1} << 30)) {
+        throw ValueError("row encoder: a piece of " + std::to_string(piece) +
+                         " bytes does not fit slices of " + std::to_string(slice));
     }
+    // The window, a slice and what a refill may leave or add.
+    std::vector<std::uint8_t> buffer(2 * window + 2 * slice + look_ahead);
+    const std::uint8_t* in = buffer.data();
     Blocks blocks(in, out, capacity);
-    Matcher matcher(in, n);
-    std::size_t at = 0;
+    Matcher matcher(in);
+    std::size_t at = 0, have = 0, taken = 0;
+    // Slides the buffer to keep the window before `at`, takes more input and says whether more
+    // is to come.
+    const auto refill = [&] {
+        if (at >= 2 * window) {
+            const std::size_t shift = (at - window) & ~std::size_t{window - 1};
+            blocks.slide(shift);
+            matcher.slide(shift);
+            std::memmove(buffer.data(), buffer.data() + shift, have - shift);
+            have -= shift;
+            at -= shift;
+        }
+        while (taken < n && buffer.size() - have >= std::max(piece, slice / 2)) {
+            const std::size_t got =
+                fill(buffer.data() + have, std::min(buffer.size() - have, n - taken));
+            if (got == 0 || got > n - taken) throw ValueError("row encoder: the input ended early");
+            have += got;
+            taken += got;
+        }
+        matcher.set_end(have);
+        return taken < n;
+    };
+    bool more = refill();
     std::size_t misses = 0;  // positions searched in vain since the last match
-    while (at < n) {
+    while (at < have || more) {
+        if (more && have - at < look_ahead) {
+            more = refill();
+            continue;
+        }
         if (at > 0 && in[at] == in[at - 1]) {
-            const std::size_t run = run_length(in + at, in[at - 1], n - at);
+            const std::size_t run = run_length(in + at, in[at - 1], have - at);
             if (run >= run_least) {
                 blocks.run(run);
                 at += run;
@@ -237,14 +288,14 @@ std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* o
         Match match = matcher.find_and_insert(at, 0, chain_steps);
         if (match.length == 0) {
             blocks.literal(in[at++]);
-            const std::size_t skip = std::min({++misses / skip_after, skip_most, n - at});
+            const std::size_t skip = std::min({++misses / skip_after, skip_most, have - at});
             for (std::size_t k = 0; k < skip; ++k) blocks.literal(in[at++]);
             continue;
         }
         misses = 0;
         // Held back while the next position matches longer.
         std::size_t hashed = at + 1;
-        while (match.length < lazy_below && at + 1 < n) {
+        while (match.length < lazy_below && at + 1 < have) {
             const Match next = matcher.find_and_insert(at + 1, match.length, lazy_steps);
             hashed = at + 2;
             if (next.length == 0) break;
@@ -259,6 +310,18 @@ std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* o
         at = end;
     }
     return blocks.finish();
+}
+
+std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                          std::size_t capacity, std::size_t slice) {
+    std::size_t given = 0;
+    const auto fill = [&](std::uint8_t* to, std::size_t room) {
+        const std::size_t count = std::min(room, n - given);
+        std::memcpy(to, in + given, count);
+        given += count;
+        return count;
+    };
+    return compress_rows(n, 1, fill, out, capacity, slice);
 }
 
 }  // namespace kestrune::deflate

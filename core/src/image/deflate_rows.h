@@ -6,15 +6,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace kestrune::deflate {
 
 // The most bytes `compress_rows` writes for `n` input bytes.
 std::size_t rows_bound(std::size_t n);
 
-// Compresses in[0, n) into a raw deflate stream at `out` (`capacity` at least rows_bound(n)) and
-// returns its size. Throws ValueError for 4 GiB or more of input.
+// Writes the next input bytes at `to`, at most `room` of them (never less than the piece the
+// encoder was given), and returns how many.
+using RowSource = std::function<std::size_t(std::uint8_t* to, std::size_t room)>;
+
+// Input is taken in slices of about this many bytes, so that it is compressed while it is still
+// in the cache and never has to be held whole.
+constexpr std::size_t default_slice = std::size_t{1} << 20;
+
+// Compresses the `n` bytes that `fill` gives into a raw deflate stream at `out` (`capacity` at
+// least rows_bound(n)) and returns its size. `fill` is asked for room of at least `piece` bytes
+// (at most `slice`). Throws ValueError when `fill` ends early.
+std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fill,
+                          std::uint8_t* out, std::size_t capacity,
+                          std::size_t slice = default_slice);
+
+// The same over in[0, n).
 std::size_t compress_rows(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
-                          std::size_t capacity);
+                          std::size_t capacity, std::size_t slice = default_slice);
 
 }  // namespace kestrune::deflate

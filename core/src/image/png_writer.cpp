@@ -211,20 +211,38 @@ Compressor compressor_at(int level) {
     return compressor;
 }
 
-// A zlib stream: the header (deflate, 32 KiB window, no dictionary), the data, the Adler-32 of the
-// rows. Our row encoder for "fast"; for "small" libdeflate's parts at their levels, joined.
-Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
-    if (mode == PngCompression::fast) {
-        Buffer stream = make_buffer(2 + deflate::rows_bound(rows.size) + 4);
-        std::uint8_t* out = stream.data.get();
-        out[0] = 0x78;  // deflate with a 32 KiB window
-        out[1] = 0x5e;  // a fast kind, no dictionary; the header checks mod 31
-        const std::size_t size =
-            2 + deflate::compress_rows(rows.data.get(), rows.size, out + 2, stream.size - 6);
-        put32(out + size, libdeflate_adler32(1, rows.data.get(), rows.size));
-        stream.size = size + 4;
-        return stream;
-    }
+// zlib streams: the header (deflate, 32 KiB window, no dictionary), the data, the Adler-32 of the
+// rows.
+
+// "fast": the rows filtered a slice at a time as our row encoder asks for them, so that they are
+// compressed while still in the cache and never held whole.
+Buffer fast_stream(const Image& image) {
+    const std::size_t row = image.stride() + 1;
+    const std::size_t n = row * static_cast<std::size_t>(image.height());
+    Buffer stream = make_buffer(2 + deflate::rows_bound(n) + 4);
+    std::uint8_t* out = stream.data.get();
+    out[0] = 0x78;  // deflate with a 32 KiB window
+    out[1] = 0x5e;  // a fast kind, no dictionary; the header checks mod 31
+    int next_row = 0;
+    std::uint32_t adler = 1;
+    const auto fill = [&](std::uint8_t* to, std::size_t room) {
+        const int rows = static_cast<int>(
+            std::min<std::size_t>(room / row, static_cast<std::size_t>(image.height() - next_row)));
+        filter_image_rows(image, next_row, rows, to);
+        next_row += rows;
+        adler = libdeflate_adler32(adler, to, row * static_cast<std::size_t>(rows));
+        return row * static_cast<std::size_t>(rows);
+    };
+    const std::size_t slice = std::max(deflate::default_slice, row);
+    const std::size_t size =
+        2 + deflate::compress_rows(n, row, fill, out + 2, stream.size - 6, slice);
+    put32(out + size, adler);
+    stream.size = size + 4;
+    return stream;
+}
+
+// "small": libdeflate's parts at their levels, joined.
+Buffer small_stream(const Buffer& rows) {
     const Compressor compressors[2] = {compressor_at(10), compressor_at(7)};
     const std::vector<Part> parts = small_parts(rows.size);
     std::size_t bound = 6;
@@ -252,11 +270,8 @@ Buffer zlib_stream(const Buffer& rows, PngCompression mode) {
     return stream;
 }
 
-// Compresses the rows, lets go of them, then puts the file together.
-Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
-    const Buffer stream = zlib_stream(rows, mode);
-    rows = Buffer();
-
+// The image data in IDAT chunks, and the end.
+Bytes finish(Bytes file, const Buffer& stream) {
     file.reserve(file.size() + stream.size + (stream.size / idat_size + 2) * 12);
     for (std::size_t at = 0; at < stream.size; at += idat_size) {
         chunk(file, "IDAT", stream.data.get() + at, std::min(idat_size, stream.size - at));
@@ -269,14 +284,22 @@ Bytes finish(Bytes file, Buffer rows, PngCompression mode) {
 
 Bytes encode(const Image& image, PngCompression mode) {
     Bytes head = head_chunks(image);
-    return finish(std::move(head), filtered_rows(image), mode);
+    if (mode == PngCompression::fast) return finish(std::move(head), fast_stream(image));
+    return finish(std::move(head), small_stream(filtered_rows(image)));
 }
 
 Bytes encode(Image&& image, PngCompression mode) {
     Bytes head = head_chunks(image);
+    if (mode == PngCompression::fast) {
+        const Buffer stream = fast_stream(image);
+        image = Image();
+        return finish(std::move(head), stream);
+    }
     Buffer rows = filtered_rows(image);
     image = Image();  // the filtered rows hold all that is still needed
-    return finish(std::move(head), std::move(rows), mode);
+    const Buffer stream = small_stream(rows);
+    rows = Buffer();
+    return finish(std::move(head), stream);
 }
 
 }  // namespace png

@@ -155,7 +155,7 @@ Filter cheapest(const Costs& costs) {
 
 // Every row twice: the costs of all five filters first, then the cheapest written out. The first
 // pixel of a row has no left neighbour: its a and c are zero.
-inline void filter_rows(const Image& image, std::uint8_t* out) {
+inline void filter_rows(const Image& image, int first, int count, std::uint8_t* out) {
     const std::size_t n = image.stride();
     const auto bpp = static_cast<std::size_t>(image.channels());
     const std::size_t head = std::min(n, bpp);
@@ -163,7 +163,7 @@ inline void filter_rows(const Image& image, std::uint8_t* out) {
     const std::vector<std::uint8_t> zeros(n, 0);
     std::uint8_t head_flat = 0;
     std::vector<std::uint8_t> flats(n / block + 1);
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = first; y < first + count; ++y) {
         const std::uint8_t* row = image.row(y);
         const std::uint8_t* prior = y > 0 ? image.row(y - 1) : zeros.data();
         Costs costs{};
@@ -180,9 +180,9 @@ inline void filter_rows(const Image& image, std::uint8_t* out) {
 
 // The same code built for AVX2, which filters twice as fast as the SSE2 that every x86-64 has.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"), flatten)) void filter_rows_avx2(const Image& image,
-                                                               std::uint8_t* out) {
-    filter_rows(image, out);
+__attribute__((target("avx2"), flatten)) void filter_rows_avx2(const Image& image, int first,
+                                                               int count, std::uint8_t* out) {
+    filter_rows(image, first, count, out);
 }
 
 bool avx2() {
@@ -215,9 +215,13 @@ void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* prio
 }
 
 void filter_image(const Image& image, std::uint8_t* out) {
+    filter_image_rows(image, 0, image.height(), out);
+}
+
+void filter_image_rows(const Image& image, int first, int count, std::uint8_t* out) {
     if (image.format() == PixelFormat::Palette) {
         const std::size_t n = image.stride();
-        for (int y = 0; y < image.height(); ++y) {
+        for (int y = first; y < first + count; ++y) {
             *out++ = static_cast<std::uint8_t>(Filter::none);
             std::memcpy(out, image.row(y), n);
             out += n;
@@ -225,9 +229,9 @@ void filter_image(const Image& image, std::uint8_t* out) {
         return;
     }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (avx2()) return filter_rows_avx2(image, out);
+    if (avx2()) return filter_rows_avx2(image, first, count, out);
 #endif
-    filter_rows(image, out);
+    filter_rows(image, first, count, out);
 }
 
 }  // namespace kestrune::png

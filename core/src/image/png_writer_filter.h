@@ -18,6 +18,9 @@ enum class Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth
 // values when read as signed bytes (the usual adaptive choice).
 void filter_image(const Image& image, std::uint8_t* out);
 
+// The same for the `count` rows from row `first` on, which fill (stride + 1) * count bytes.
+void filter_image_rows(const Image& image, int first, int count, std::uint8_t* out);
+
 // One row with a given filter: `row` and `prior` (the row above, or zeros) are `n` bytes with
 // `bpp` bytes a pixel. For tests and the heuristic's comparisons.
 void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* prior, std::size_t n,
