@@ -16,50 +16,9 @@ namespace kestrune::deflate {
 
 namespace {
 
-constexpr std::size_t literal_symbols = 286;
-constexpr std::size_t distance_symbols = 30;
 constexpr std::size_t length_symbols = 19;
 constexpr unsigned end_of_block = 256;
 constexpr std::size_t max_stored = 65535;
-
-struct LengthCode {
-    std::uint16_t symbol;
-    std::uint8_t extra_bits;
-    std::uint8_t extra;
-};
-
-constexpr std::array<LengthCode, 259> make_length_codes() {
-    std::array<LengthCode, 259> codes{};
-    for (unsigned length = 3; length <= 258; ++length) {
-        const unsigned v = length - 3;
-        if (length == 258) {
-            codes[length] = {285, 0, 0};
-        } else if (v < 8) {
-            codes[length] = {static_cast<std::uint16_t>(257 + v), 0, 0};
-        } else {
-            const unsigned top = static_cast<unsigned>(std::bit_width(v)) - 1;  // 3..7
-            codes[length] = {
-                static_cast<std::uint16_t>(257 + 4 * (top - 1) + ((v >> (top - 2)) & 3)),
-                static_cast<std::uint8_t>(top - 2),
-                static_cast<std::uint8_t>(v & ((1u << (top - 2)) - 1))};
-        }
-    }
-    return codes;
-}
-
-constexpr std::array<LengthCode, 259> length_codes = make_length_codes();
-
-// Distance 1..32768 as its symbol, the number of its extra bits and their value.
-struct DistanceCode {
-    unsigned symbol, extra_bits, extra;
-};
-
-inline DistanceCode distance_code(unsigned distance) {
-    const unsigned v = distance - 1;
-    if (v < 4) return {v, 0, 0};
-    const unsigned top = static_cast<unsigned>(std::bit_width(v)) - 1;  // 2..14
-    return {2 * top + ((v >> (top - 1)) & 1), top - 1, v & ((1u << (top - 1)) - 1)};
-}
 
 // Huffman code lengths of at most `limit` bits for the `n` counts; symbols with no count get
 // none.
@@ -195,21 +154,23 @@ struct DynamicBlock {
     std::size_t bits;
 };
 
-void plan(const Token* tokens, std::size_t count, DynamicBlock& block) {
-    std::array<std::uint32_t, literal_symbols> literal{};
-    std::array<std::uint32_t, distance_symbols> distance{};
+// Extra bits after length symbols 257..285 and distance symbols 0..29.
+unsigned length_extra(std::size_t symbol) {
+    const std::size_t i = symbol - 257;
+    return i < 8 || i == 28 ? 0 : static_cast<unsigned>((i - 4) / 4);
+}
+
+unsigned distance_extra(std::size_t symbol) {
+    return symbol < 4 ? 0 : static_cast<unsigned>((symbol - 2) / 2);
+}
+
+void plan(const SymbolCounts& counts, DynamicBlock& block) {
+    std::array<std::uint32_t, literal_symbols> literal = counts.literals;
+    const std::array<std::uint32_t, distance_symbols>& distance = counts.distances;
     std::size_t extra_bits = 0;
-    for (std::size_t t = 0; t < count; ++t) {
-        if (tokens[t].distance == 0) {
-            ++literal[tokens[t].length];
-            continue;
-        }
-        const LengthCode& l = length_codes[tokens[t].length];
-        const DistanceCode d = distance_code(tokens[t].distance);
-        ++literal[l.symbol];
-        ++distance[d.symbol];
-        extra_bits += l.extra_bits + d.extra_bits;
-    }
+    for (std::size_t s = 257; s < literal_symbols; ++s) extra_bits += literal[s] * length_extra(s);
+    for (std::size_t s = 0; s < distance_symbols; ++s)
+        extra_bits += distance[s] * distance_extra(s);
     literal[end_of_block] = 1;
     std::array<std::uint32_t, literal_symbols> literal_used = literal;
     std::array<std::uint32_t, distance_symbols> distance_used = distance;
@@ -285,14 +246,14 @@ void BlockWriter::stored(const std::uint8_t* raw, std::size_t size, bool last) {
     } while (size > 0);
 }
 
-void BlockWriter::write(const Token* tokens, std::size_t count, const std::uint8_t* raw,
-                        std::size_t raw_size, bool last) {
+void BlockWriter::write(const Token* tokens, std::size_t count, const SymbolCounts& counts,
+                        const std::uint8_t* raw, std::size_t raw_size, bool last) {
     // Whichever kind is chosen takes no more than the stored bytes and a word of bits.
     if (static_cast<std::size_t>(end_ - out_) < stored_bytes(raw_size) + 16) {
         throw IoError("cannot encode PNG: the compressed data outgrew its bound");
     }
     DynamicBlock block;
-    plan(tokens, count, block);
+    plan(counts, block);
     if (stored_bytes(raw_size) * 8 < block.bits) {
         stored(raw, raw_size, last);
         return;

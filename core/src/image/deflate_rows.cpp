@@ -104,6 +104,7 @@ class Blocks {
 
     void literal(std::uint8_t byte) {
         tokens_[count_++] = {byte, 0};
+        counts_.literal(byte);
         ++end_;
         if (count_ == max_block_tokens) flush(false);
     }
@@ -111,6 +112,7 @@ class Blocks {
     void match(std::size_t length, std::uint32_t distance) {
         tokens_[count_++] = {static_cast<std::uint16_t>(length),
                              static_cast<std::uint16_t>(distance)};
+        counts_.match(length, distance);
         end_ += length;
         if (count_ == max_block_tokens) flush(false);
     }
@@ -141,15 +143,17 @@ class Blocks {
   private:
     void flush(bool last) {
         if (count_ == 0 && !last) return;
-        writer_.write(tokens_.data(), count_, in_ + start_, end_ - start_, last);
+        writer_.write(tokens_.data(), count_, counts_, in_ + start_, end_ - start_, last);
         start_ = end_;
         count_ = 0;
+        counts_ = SymbolCounts();
     }
 
     const std::uint8_t* in_;
     BlockWriter writer_;
     std::vector<Token> tokens_;
     std::size_t count_ = 0;
+    SymbolCounts counts_;
     std::size_t start_ = 0, end_ = 0;  // the input the gathered tokens spell
 };
 
@@ -269,45 +273,47 @@ std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fil
     };
     bool more = refill();
     std::size_t misses = 0;  // positions searched in vain since the last match
-    while (at < have || more) {
-        if (more && have - at < look_ahead) {
-            more = refill();
-            continue;
-        }
-        if (at > 0 && in[at] == in[at - 1]) {
-            const std::size_t run = run_length(in + at, in[at - 1], have - at);
-            if (run >= run_least) {
-                blocks.run(run);
-                at += run;
-                for (std::size_t k = at - std::min<std::size_t>(3, run); k < at; ++k) {
-                    matcher.insert(k);
+    for (;;) {
+        // Positions up to `stop` have all the input after them that they may need.
+        const std::size_t stop = more ? std::max(have, look_ahead) - look_ahead : have;
+        while (at < stop) {
+            if (at > 0 && in[at] == in[at - 1]) {
+                const std::size_t run = run_length(in + at, in[at - 1], have - at);
+                if (run >= run_least) {
+                    blocks.run(run);
+                    at += run;
+                    for (std::size_t k = at - std::min<std::size_t>(3, run); k < at; ++k) {
+                        matcher.insert(k);
+                    }
+                    continue;
                 }
+            }
+            Match match = matcher.find_and_insert(at, 0, chain_steps);
+            if (match.length == 0) {
+                blocks.literal(in[at++]);
+                const std::size_t skip = std::min({++misses / skip_after, skip_most, have - at});
+                for (std::size_t k = 0; k < skip; ++k) blocks.literal(in[at++]);
                 continue;
             }
+            misses = 0;
+            // Held back while the next position matches longer.
+            std::size_t hashed = at + 1;
+            while (match.length < lazy_below && at + 1 < have) {
+                const Match next = matcher.find_and_insert(at + 1, match.length, lazy_steps);
+                hashed = at + 2;
+                if (next.length == 0) break;
+                blocks.literal(in[at++]);
+                match = next;
+            }
+            blocks.match(match.length, match.distance);
+            const std::size_t end = at + match.length;
+            std::size_t from = std::max(hashed, at + 1);
+            if (match.length > hash_inside) from = std::max(from, end - 3);
+            for (std::size_t k = from; k < end; ++k) matcher.insert(k);
+            at = end;
         }
-        Match match = matcher.find_and_insert(at, 0, chain_steps);
-        if (match.length == 0) {
-            blocks.literal(in[at++]);
-            const std::size_t skip = std::min({++misses / skip_after, skip_most, have - at});
-            for (std::size_t k = 0; k < skip; ++k) blocks.literal(in[at++]);
-            continue;
-        }
-        misses = 0;
-        // Held back while the next position matches longer.
-        std::size_t hashed = at + 1;
-        while (match.length < lazy_below && at + 1 < have) {
-            const Match next = matcher.find_and_insert(at + 1, match.length, lazy_steps);
-            hashed = at + 2;
-            if (next.length == 0) break;
-            blocks.literal(in[at++]);
-            match = next;
-        }
-        blocks.match(match.length, match.distance);
-        const std::size_t end = at + match.length;
-        std::size_t from = std::max(hashed, at + 1);
-        if (match.length > hash_inside) from = std::max(from, end - 3);
-        for (std::size_t k = from; k < end; ++k) matcher.insert(k);
-        at = end;
+        if (!more) break;
+        more = refill();
     }
     return blocks.finish();
 }
