@@ -110,17 +110,17 @@ TEST(DeflateRows, EveryKindOfInputInflatesBackExactly) {
         {"empty", {}},
         {"one byte", {42}},
         {"shorter than a hash", {1, 2, 3, 1, 2, 3, 1}},
-        {"zeros from the first byte on", Bytes(1 << 20, 0)},
+        {"zeros from the first byte on", Bytes(3 << 20, 0)},
         {"runs of every length", runs_of_every_length()},
-        {"noise, stored", noise(300000, 3)},
+        {"noise, stored", noise(1000000, 3)},
         {"matches at the window's edge", repeated(32768, 3, 4)},
         {"matches just out of reach", repeated(32769, 3, 5)},
         {"a pattern of four bytes", repeated(4, 100000, 6)},
         {"filtered sprite rows", sprite_rows(700, 500)},
     };
-    // Input taken in slices as the writer takes it, and in small ones, so that the buffer
+    // Input taken in slices as the writer takes it, and in the smallest ones, so that the buffer
     // slides many times, inside runs and matches too.
-    for (const std::size_t slice : {deflate::default_slice, std::size_t{5000}}) {
+    for (const std::size_t slice : {deflate::default_slice, std::size_t{1}}) {
         for (const Sample& sample : samples) {
             SCOPED_TRACE(::testing::Message() << sample.what << ", slices of " << slice);
             const Bytes stream = compress(sample.data, slice);

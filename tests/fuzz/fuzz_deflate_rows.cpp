@@ -1,6 +1,6 @@
 // Fuzz target: our row encoder on the bytes as they are and stretched (a byte with its top bit
-// set stands for a run of up to 512 of it, so that runs cross the longest match). Each stream
-// must inflate through zlib to exactly its input and stay within the bound.
+// set stands for a run of up to 512 of it, so that runs cross the longest match), the latter taken
+// in small slices. Each stream must inflate through zlib to exactly its input.
 #include <zlib.h>
 
 #include <cstddef>
@@ -13,10 +13,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void check(const Bytes& data) {
+void check(const Bytes& data, std::size_t slice) {
     Bytes stream(kestrune::deflate::rows_bound(data.size()));
-    stream.resize(
-        kestrune::deflate::compress_rows(data.data(), data.size(), stream.data(), stream.size()));
+    stream.resize(kestrune::deflate::compress_rows(data.data(), data.size(), stream.data(),
+                                                   stream.size(), slice));
     Bytes back(data.size() + 1);
     uLongf size = static_cast<uLongf>(back.size());
     z_stream z{};
@@ -38,11 +38,11 @@ void check(const Bytes& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Bytes plain(data, data + size);
-    check(plain);
+    check(plain, kestrune::deflate::default_slice);
     Bytes stretched;
     for (const std::uint8_t byte : plain) {
         stretched.insert(stretched.end(), byte & 0x80 ? 1 + (byte & 0x7f) * 4 : 1, byte);
     }
-    check(stretched);
+    check(stretched, 1);  // the smallest slices, so that the buffer slides inside runs
     return 0;
 }

@@ -73,12 +73,12 @@ struct SymbolCounts {
     }
 };
 
-// The most bytes a stream of `n` input bytes takes, whatever its blocks hold (at least one block
-// per `max_block_tokens` tokens), with room for the writer's last word.
+// The most bytes a stream of `n` input bytes takes, whatever its blocks hold, as long as it has
+// no more blocks than one per `max_block_tokens` tokens, one per 65000 input bytes and one more;
+// with room for the writer's last word.
 std::size_t blocks_bound(std::size_t n);
 
-// Tokens a block holds at most; `blocks_bound` counts on no block holding fewer unless it is the
-// last.
+// Tokens a block holds at most.
 constexpr std::size_t max_block_tokens = 16384;
 
 class BlockWriter {

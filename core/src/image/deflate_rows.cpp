@@ -239,6 +239,9 @@ std::size_t rows_bound(std::size_t n) {
 
 std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fill,
                           std::uint8_t* out, std::size_t capacity, std::size_t slice) {
+    // Each slide of the buffer ends a block, so it must move enough input for the block's
+    // stored form to stay within the bound: a slide moves more than a slice less a look-ahead.
+    slice = std::max(slice, std::size_t{2} * window);
     // Positions are kept in 32 bits, and the buffer never holds more than a few slices.
     if (piece > slice || slice > (std::size_t{1} << 30)) {
         throw ValueError("row encoder: a piece of " + std::to_string(piece) +
