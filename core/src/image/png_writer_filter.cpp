@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "image/png_predictors.h"
 
 namespace kestrune::png {
@@ -101,8 +105,81 @@ inline bool flat(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_
     return differ == 0;
 }
 
+// The costs of whole blocks as the compiler vectorises them.
+struct Portable {
+    static constexpr bool blocks = false;
+    static void add_block(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
+                          const std::uint8_t*, Costs&) {}
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The costs of a whole block through AVX2 by hand: the filters as paeth_bytes and friends work
+// them out, thirty-two bytes at a time, and each sum of magnitudes by psadbw, where the
+// compiler's code widens every byte to 16 bits first.
+struct Avx2 {
+    static constexpr bool blocks = true;
+
+    __attribute__((target("avx2"))) static __m256i load(const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+
+    __attribute__((target("avx2"))) static __m256i magnitudes(__m256i r) {
+        return _mm256_min_epu8(r, _mm256_sub_epi8(_mm256_setzero_si256(), r));
+    }
+
+    __attribute__((target("avx2"))) static __m256i sum(__m256i total, __m256i r) {
+        return _mm256_add_epi64(total, _mm256_sad_epu8(magnitudes(r), _mm256_setzero_si256()));
+    }
+
+    __attribute__((target("avx2"))) static __m256i distance(__m256i u, __m256i v) {
+        return _mm256_or_si256(_mm256_subs_epu8(u, v), _mm256_subs_epu8(v, u));
+    }
+
+    // Whether u <= v, byte by byte.
+    __attribute__((target("avx2"))) static __m256i at_most(__m256i u, __m256i v) {
+        return _mm256_cmpeq_epi8(_mm256_min_epu8(u, v), u);
+    }
+
+    __attribute__((target("avx2"))) static __m256i paeth(__m256i a, __m256i b, __m256i c) {
+        const __m256i pa = distance(b, c), pb = distance(a, c);
+        const __m256i b_above = at_most(c, b), a_above = at_most(c, a);
+        const __m256i pc = _mm256_blendv_epi8(_mm256_adds_epu8(pa, pb), distance(pa, pb),
+                                              _mm256_xor_si256(a_above, b_above));
+        const __m256i bc = _mm256_blendv_epi8(c, b, at_most(pb, pc));
+        return _mm256_blendv_epi8(bc, a, _mm256_and_si256(at_most(pa, pb), at_most(pa, pc)));
+    }
+
+    __attribute__((target("avx2"))) static std::uint32_t total(__m256i v) {
+        const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1));
+    }
+
+    __attribute__((target("avx2"))) static void add_block(const std::uint8_t* x,
+                                                          const std::uint8_t* a,
+                                                          const std::uint8_t* b,
+                                                          const std::uint8_t* c, Costs& costs) {
+        const __m256i one = _mm256_set1_epi8(1);
+        __m256i none = _mm256_setzero_si256(), sub = none, up = none, avg = none, pae = none;
+        for (std::size_t h = 0; h < block; h += 32) {
+            const __m256i vx = load(x + h), va = load(a + h), vb = load(b + h), vc = load(c + h);
+            // _mm256_avg_epu8 rounds up; the filter rounds down.
+            const __m256i mean = _mm256_sub_epi8(_mm256_avg_epu8(va, vb),
+                                                 _mm256_and_si256(_mm256_xor_si256(va, vb), one));
+            none = sum(none, vx);
+            sub = sum(sub, _mm256_sub_epi8(vx, va));
+            up = sum(up, _mm256_sub_epi8(vx, vb));
+            avg = sum(avg, _mm256_sub_epi8(vx, mean));
+            pae = sum(pae, _mm256_sub_epi8(vx, paeth(va, vb, vc)));
+        }
+        costs[0] += total(none), costs[1] += total(sub), costs[2] += total(up);
+        costs[3] += total(avg), costs[4] += total(pae);
+    }
+};
+#endif
+
 // Adds the heuristic's cost of every filter over the bytes x, with their neighbours a, b and c,
 // to `costs`, and marks each block that is flat in `flats`.
+template <class Wide>
 inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
                       const std::uint8_t* c, std::size_t n, Costs& costs, std::uint8_t* flats) {
     const auto add_block = [&](std::size_t from, std::size_t count) {
@@ -113,6 +190,10 @@ inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::u
             for (std::size_t k = 0; k < count; ++k) none += magnitude(x[from + k]);
             costs[0] += none;
             return;
+        }
+        if constexpr (Wide::blocks) {
+            if (count == block)
+                return Wide::add_block(x + from, a + from, b + from, c + from, costs);
         }
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t j = from + k;
@@ -155,6 +236,7 @@ Filter cheapest(const Costs& costs) {
 
 // Every row twice: the costs of all five filters first, then the cheapest written out. The first
 // pixel of a row has no left neighbour: its a and c are zero.
+template <class Wide>
 inline void filter_rows(const Image& image, int first, int count, std::uint8_t* out) {
     const std::size_t n = image.stride();
     const auto bpp = static_cast<std::size_t>(image.channels());
@@ -167,8 +249,8 @@ inline void filter_rows(const Image& image, int first, int count, std::uint8_t* 
         const std::uint8_t* row = image.row(y);
         const std::uint8_t* prior = y > 0 ? image.row(y - 1) : zeros.data();
         Costs costs{};
-        add_costs(row, no_pixel, prior, no_pixel, head, costs, &head_flat);
-        add_costs(row + head, row, prior + head, prior, n - head, costs, flats.data());
+        add_costs<Portable>(row, no_pixel, prior, no_pixel, head, costs, &head_flat);
+        add_costs<Wide>(row + head, row, prior + head, prior, n - head, costs, flats.data());
         const Filter filter = cheapest(costs);
         *out++ = static_cast<std::uint8_t>(filter);
         write_filtered(filter, row, no_pixel, prior, no_pixel, head, &head_flat, out);
@@ -182,7 +264,7 @@ inline void filter_rows(const Image& image, int first, int count, std::uint8_t* 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 __attribute__((target("avx2"), flatten)) void filter_rows_avx2(const Image& image, int first,
                                                                int count, std::uint8_t* out) {
-    filter_rows(image, first, count, out);
+    filter_rows<Avx2>(image, first, count, out);
 }
 
 bool avx2() {
@@ -231,7 +313,7 @@ void filter_image_rows(const Image& image, int first, int count, std::uint8_t* o
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     if (avx2()) return filter_rows_avx2(image, first, count, out);
 #endif
-    filter_rows(image, first, count, out);
+    filter_rows<Portable>(image, first, count, out);
 }
 
 }  // namespace kestrune::png
