@@ -36,10 +36,10 @@ constexpr std::size_t look_ahead = max_match + hashed_bytes;
 constexpr unsigned chain_steps = 4;
 constexpr unsigned lazy_steps = 2;
 constexpr std::size_t nice_length = 64;
-constexpr std::size_t lazy_below = 16;
+constexpr std::size_t lazy_below = 8;
 constexpr std::size_t run_least = 8;
 constexpr std::size_t hash_inside = 64;
-constexpr std::size_t skip_after = 6;
+constexpr std::size_t skip_after = 4;
 constexpr std::size_t skip_most = 8;
 
 inline std::uint64_t load64(const std::uint8_t* p) {
