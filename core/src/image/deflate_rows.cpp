@@ -39,7 +39,7 @@ constexpr std::size_t nice_length = 64;
 constexpr std::size_t lazy_below = 8;
 constexpr std::size_t run_least = 8;
 constexpr std::size_t hash_inside = 64;
-constexpr std::size_t skip_after = 4;
+constexpr std::size_t skip_after = 6;
 constexpr std::size_t skip_most = 8;
 
 inline std::uint64_t load64(const std::uint8_t* p) {
