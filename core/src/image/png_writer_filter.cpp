@@ -87,15 +87,6 @@ void apply_part(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t
     run(i, n - i);
 }
 
-template <Filter F>
-void apply(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::size_t bpp,
-           std::uint8_t* out) {
-    const std::size_t head = std::min(n, bpp);
-    static constexpr std::uint8_t zeros[8] = {};
-    apply_part<F>(row, zeros, prior, zeros, head, nullptr, out);
-    apply_part<F>(row + head, row, prior + head, prior, n - head, nullptr, out + head);
-}
-
 // Whether the bytes x equal their left (a), upper (b) and upper-left (c) neighbours, as in
 // transparent and even areas: every filter but none leaves zeros there.
 inline bool flat(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
@@ -108,8 +99,6 @@ inline bool flat(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_
 // The costs of whole blocks as the compiler vectorises them.
 struct Portable {
     static constexpr bool blocks = false;
-    static void add_block(const std::uint8_t*, const std::uint8_t*, const std::uint8_t*,
-                          const std::uint8_t*, Costs&) {}
 };
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -280,20 +269,10 @@ bool avx2() {
 
 void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* prior, std::size_t n,
                 int bpp, std::uint8_t* out) {
-    const auto step = static_cast<std::size_t>(bpp);
-    switch (filter) {
-        case Filter::none:
-            std::memcpy(out, row, n);
-            return;
-        case Filter::sub:
-            return apply<Filter::sub>(row, prior, n, step, out);
-        case Filter::up:
-            return apply<Filter::up>(row, prior, n, step, out);
-        case Filter::average:
-            return apply<Filter::average>(row, prior, n, step, out);
-        case Filter::paeth:
-            return apply<Filter::paeth>(row, prior, n, step, out);
-    }
+    const std::size_t head = std::min(n, static_cast<std::size_t>(bpp));
+    static constexpr std::uint8_t no_pixel[8] = {};
+    write_filtered(filter, row, no_pixel, prior, no_pixel, head, nullptr, out);
+    write_filtered(filter, row + head, row, prior + head, prior, n - head, nullptr, out + head);
 }
 
 void filter_image(const Image& image, std::uint8_t* out) {
