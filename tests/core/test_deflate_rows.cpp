@@ -116,10 +116,11 @@ TEST(DeflateRows, EveryKindOfInputInflatesBackExactly) {
         {"matches at the window's edge", repeated(32768, 3, 4)},
         {"matches just out of reach", repeated(32769, 3, 5)},
         {"a pattern of four bytes", repeated(4, 100000, 6)},
-        {"filtered sprite rows", sprite_rows(700, 500)},
+        {"filtered sprite rows", sprite_rows(1000, 700)},
     };
     // Input taken in slices as the writer takes it, and in the smallest ones, so that the buffer
-    // slides many times, inside runs and matches too.
+    // slides many times, inside runs and matches too, and the hash tables' positions are moved
+    // back (every 32 slices: the zeros and the sprite rows pass that point).
     for (const std::size_t slice : {deflate::default_slice, std::size_t{1}}) {
         for (const Sample& sample : samples) {
             SCOPED_TRACE(::testing::Message() << sample.what << ", slices of " << slice);

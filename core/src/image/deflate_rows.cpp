@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,19 +158,29 @@ class Blocks {
     std::size_t start_ = 0, end_ = 0;  // the input the gathered tokens spell
 };
 
+// Positions in the tables count from an origin that follows the buffer's slides (buffer index i is
+// table position i + origin) and moves back only every `rebase_at` bytes, with a pass over both
+// tables: doing that at every slide made a fifth of the work on sprites.
 class Matcher {
   public:
-    explicit Matcher(const std::uint8_t* in)
-        : in_(in), head_(std::size_t{1} << hash_bits, 0), chain_(window, 0) {}
+    Matcher(const std::uint8_t* in, std::size_t rebase_at)
+        : in_(in),
+          rebase_at_(rebase_at),
+          head_(std::size_t{1} << hash_bits, 0),
+          chain_(window, 0) {}
 
     // The input in the buffer ends at `n`.
     void set_end(std::size_t n) { n_ = n; }
 
     // The buffer slid `shift` bytes (a multiple of the window) toward its start.
     void slide(std::size_t shift) {
-        const auto by = static_cast<std::uint32_t>(shift);
+        origin_ += shift;
+        if (origin_ < rebase_at_) return;
+        // Every position still in the buffer stays above zero (an empty slot).
+        const auto by = static_cast<std::uint32_t>(origin_);
         for (std::uint32_t& kept : head_) kept = kept > by ? kept - by : 0;
         for (std::uint32_t& kept : chain_) kept = kept > by ? kept - by : 0;
+        origin_ = 0;
     }
 
     void insert(std::size_t at) {
@@ -187,20 +198,29 @@ class Matcher {
     }
 
   private:
-    void link(std::size_t at, std::uint32_t& head) {
-        chain_[at & (window - 1)] = head;
-        head = static_cast<std::uint32_t>(at + window + 1);
+    // Kept positions are table positions plus window + 1.
+    std::uint32_t kept(std::size_t at) const {
+        return static_cast<std::uint32_t>(at + origin_ + window + 1);
     }
 
-    Match find(std::size_t at, std::uint32_t kept, std::size_t longer_than, unsigned steps) const {
+    void link(std::size_t at, std::uint32_t& head) {
+        const std::uint32_t here = kept(at);
+        chain_[here & (window - 1)] = head;
+        head = here;
+    }
+
+    Match find(std::size_t at, std::uint32_t kept_at, std::size_t longer_than,
+               unsigned steps) const {
         Match best;
         const std::size_t limit = std::min(max_match, n_ - at);
         if (longer_than >= limit) return best;
         std::size_t best_length = std::max(longer_than, min_match - 1);
         const std::uint8_t* here = in_ + at;
-        const std::uint64_t reach = at + window + 1;  // a kept position below `at + 1` is gone
-        while (kept > at && steps-- > 0) {
-            const std::size_t from = kept - window - 1;
+        // A kept position at or below `at`'s table position is more than a window away; one
+        // at or above `at`'s own kept value is a slot already taken by a later position.
+        const std::uint32_t reach = kept(at), gone = reach - window - 1;
+        while (kept_at > gone && steps-- > 0) {
+            const std::size_t from = kept_at - window - 1 - origin_;
             const std::uint8_t* there = in_ + from;
             if (there[best_length] == here[best_length] && same_six(there, here)) {
                 const std::size_t length = common_length(there, here, limit);
@@ -210,9 +230,9 @@ class Matcher {
                     if (length >= nice_length || length == limit) break;
                 }
             }
-            const std::uint32_t next = chain_[from & (window - 1)];
-            if (next >= kept || next >= reach) break;
-            kept = next;
+            const std::uint32_t next = chain_[kept_at & (window - 1)];
+            if (next >= kept_at || next >= reach) break;
+            kept_at = next;
         }
         return best;
     }
@@ -226,6 +246,8 @@ class Matcher {
     }
 
     const std::uint8_t* in_;
+    const std::size_t rebase_at_;
+    std::size_t origin_ = 0;
     std::size_t n_ = 0;
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> chain_;
@@ -242,16 +264,18 @@ std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fil
     // Each slide of the buffer ends a block, so it must move enough input for the block's
     // stored form to stay within the bound: a slide moves more than a slice less a look-ahead.
     slice = std::max(slice, std::size_t{2} * window);
-    // Positions are kept in 32 bits, and the buffer never holds more than a few slices.
-    if (piece > slice || slice > (std::size_t{1} << 30)) {
+    // Table positions are kept in 32 bits; they stay within 32 slices and a buffer.
+    if (piece > slice || slice > (std::size_t{1} << 25)) {
         throw ValueError("row encoder: a piece of " + std::to_string(piece) +
                          " bytes does not fit slices of " + std::to_string(slice));
     }
-    // The window, a slice and what a refill may leave or add.
-    std::vector<std::uint8_t> buffer(2 * window + 2 * slice + look_ahead);
-    const std::uint8_t* in = buffer.data();
+    // The window, a slice and what a refill may leave or add; left uninitialised, as nothing
+    // past what `fill` wrote is ever read.
+    const std::size_t size = 2 * window + 2 * slice + look_ahead;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    std::uint8_t* const in = buffer.get();
     Blocks blocks(in, out, capacity);
-    Matcher matcher(in);
+    Matcher matcher(in, 32 * slice);
     std::size_t at = 0, have = 0, taken = 0;
     // Slides the buffer to keep the window before `at`, takes more input and says whether more
     // is to come.
@@ -260,13 +284,12 @@ std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fil
             const std::size_t shift = (at - window) & ~std::size_t{window - 1};
             blocks.slide(shift);
             matcher.slide(shift);
-            std::memmove(buffer.data(), buffer.data() + shift, have - shift);
+            std::memmove(in, in + shift, have - shift);
             have -= shift;
             at -= shift;
         }
-        while (taken < n && buffer.size() - have >= std::max(piece, slice / 2)) {
-            const std::size_t got =
-                fill(buffer.data() + have, std::min(buffer.size() - have, n - taken));
+        while (taken < n && size - have >= std::max(piece, slice / 2)) {
+            const std::size_t got = fill(in + have, std::min(size - have, n - taken));
             if (got == 0 || got > n - taken) throw ValueError("row encoder: the input ended early");
             have += got;
             taken += got;

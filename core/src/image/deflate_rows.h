@@ -19,7 +19,7 @@ using RowSource = std::function<std::size_t(std::uint8_t* to, std::size_t room)>
 
 // Input is taken in slices of about this many bytes, so that it is compressed while it is still
 // in the cache and never has to be held whole.
-constexpr std::size_t default_slice = std::size_t{1} << 20;
+constexpr std::size_t default_slice = std::size_t{1} << 18;
 
 // Compresses the `n` bytes that `fill` gives into a raw deflate stream at `out` (`capacity` at
 // least rows_bound(n)) and returns its size. `fill` is asked for room of at least `piece` bytes

@@ -143,6 +143,24 @@ struct Avx2 {
         return static_cast<std::uint32_t>(_mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1));
     }
 
+    // Whether a whole block is flat (as `flat`), with the cost of none added when it is.
+    __attribute__((target("avx2"))) static bool add_flat(const std::uint8_t* x,
+                                                         const std::uint8_t* a,
+                                                         const std::uint8_t* b,
+                                                         const std::uint8_t* c, Costs& costs) {
+        __m256i differ = _mm256_setzero_si256(), none = differ;
+        for (std::size_t h = 0; h < block; h += 32) {
+            const __m256i vx = load(x + h), vb = load(b + h);
+            differ = _mm256_or_si256(differ, _mm256_xor_si256(vx, load(a + h)));
+            differ = _mm256_or_si256(differ, _mm256_xor_si256(vx, vb));
+            differ = _mm256_or_si256(differ, _mm256_xor_si256(vb, load(c + h)));
+            none = sum(none, vx);
+        }
+        if (!_mm256_testz_si256(differ, differ)) return false;
+        costs[0] += total(none);
+        return true;
+    }
+
     __attribute__((target("avx2"))) static void add_block(const std::uint8_t* x,
                                                           const std::uint8_t* a,
                                                           const std::uint8_t* b,
@@ -167,11 +185,23 @@ struct Avx2 {
 #endif
 
 // Adds the heuristic's cost of every filter over the bytes x, with their neighbours a, b and c,
-// to `costs`, and marks each block that is flat in `flats`.
+// to `costs`, and marks each block that is flat in `flats`. The row below (`next`, when given) is
+// asked into the cache a line per block: the image is read from memory only here, and the
+// hardware's own prefetch leaves its first read waiting.
 template <class Wide>
 inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
-                      const std::uint8_t* c, std::size_t n, Costs& costs, std::uint8_t* flats) {
+                      const std::uint8_t* c, std::size_t n, Costs& costs, std::uint8_t* flats,
+                      const std::uint8_t* next = nullptr) {
     const auto add_block = [&](std::size_t from, std::size_t count) {
+        if (next) __builtin_prefetch(next + from);
+        if constexpr (Wide::blocks) {
+            if (count == block) {
+                flats[from / block] = Wide::add_flat(x + from, a + from, b + from, c + from, costs);
+                if (!flats[from / block])
+                    Wide::add_block(x + from, a + from, b + from, c + from, costs);
+                return;
+            }
+        }
         std::uint16_t none = 0, sub = 0, up = 0, avg = 0, pae = 0;
         const bool even = flat(x + from, a + from, b + from, c + from, count);
         flats[from / block] = even;
@@ -179,10 +209,6 @@ inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::u
             for (std::size_t k = 0; k < count; ++k) none += magnitude(x[from + k]);
             costs[0] += none;
             return;
-        }
-        if constexpr (Wide::blocks) {
-            if (count == block)
-                return Wide::add_block(x + from, a + from, b + from, c + from, costs);
         }
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t j = from + k;
@@ -239,7 +265,8 @@ inline void filter_rows(const Image& image, int first, int count, std::uint8_t* 
         const std::uint8_t* prior = y > 0 ? image.row(y - 1) : zeros.data();
         Costs costs{};
         add_costs<Portable>(row, no_pixel, prior, no_pixel, head, costs, &head_flat);
-        add_costs<Wide>(row + head, row, prior + head, prior, n - head, costs, flats.data());
+        const std::uint8_t* next = y + 1 < image.height() ? image.row(y + 1) + head : nullptr;
+        add_costs<Wide>(row + head, row, prior + head, prior, n - head, costs, flats.data(), next);
         const Filter filter = cheapest(costs);
         *out++ = static_cast<std::uint8_t>(filter);
         write_filtered(filter, row, no_pixel, prior, no_pixel, head, &head_flat, out);
