@@ -27,16 +27,18 @@ void code_lengths(const std::uint32_t* counts, std::size_t n, unsigned limit,
     std::array<std::uint32_t, literal_symbols> weights{};
     std::copy_n(counts, n, weights.begin());
     std::array<std::uint16_t, literal_symbols> leaves{};
+    // Sorted as count and symbol in one word: by count, a tie in symbol order.
+    std::array<std::uint64_t, literal_symbols> keys{};
     std::array<std::uint64_t, 2 * literal_symbols> weight{};
     std::array<std::uint16_t, 2 * literal_symbols> parent{};
     std::array<std::uint8_t, 2 * literal_symbols> depth{};
     for (;;) {
         std::size_t m = 0;
         for (std::size_t s = 0; s < n; ++s) {
-            if (weights[s] > 0) leaves[m++] = static_cast<std::uint16_t>(s);
+            if (weights[s] > 0) keys[m++] = std::uint64_t{weights[s]} << 16 | s;
         }
-        std::stable_sort(leaves.begin(), leaves.begin() + static_cast<std::ptrdiff_t>(m),
-                         [&](std::uint16_t a, std::uint16_t b) { return weights[a] < weights[b]; });
+        std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(m));
+        for (std::size_t k = 0; k < m; ++k) leaves[k] = static_cast<std::uint16_t>(keys[k]);
         std::fill_n(lengths, n, 0);
         if (m < 2) {
             if (m == 1) lengths[leaves[0]] = 1;
@@ -71,6 +73,13 @@ void code_lengths(const std::uint32_t* counts, std::size_t n, unsigned limit,
     }
 }
 
+std::uint32_t reversed16(std::uint32_t v) {
+    v = (v >> 1 & 0x5555) | (v & 0x5555) << 1;
+    v = (v >> 2 & 0x3333) | (v & 0x3333) << 2;
+    v = (v >> 4 & 0x0f0f) | (v & 0x0f0f) << 4;
+    return (v >> 8 & 0x00ff) | (v & 0x00ff) << 8;
+}
+
 // Canonical codes for the lengths, bit-reversed for writing least significant bit first.
 void canonical_codes(const std::uint8_t* lengths, std::size_t n, std::uint16_t* codes) {
     std::array<std::uint16_t, 16> per_length{}, next{};
@@ -84,9 +93,7 @@ void canonical_codes(const std::uint8_t* lengths, std::size_t n, std::uint16_t* 
     for (std::size_t s = 0; s < n; ++s) {
         const unsigned bits = lengths[s];
         if (bits == 0) continue;
-        unsigned c = next[bits]++, reversed = 0;
-        for (unsigned k = 0; k < bits; ++k, c >>= 1) reversed = reversed << 1 | (c & 1);
-        codes[s] = static_cast<std::uint16_t>(reversed);
+        codes[s] = static_cast<std::uint16_t>(reversed16(next[bits]++) >> (16 - bits));
     }
 }
 
@@ -275,15 +282,26 @@ void BlockWriter::write(const Token* tokens, std::size_t count, const SymbolCoun
     for (std::size_t t = 0; t < count; ++t) {
         const Token token = tokens[t];
         if (token.distance == 0) {
-            put(lit.codes[token.length], lit.lengths[token.length]);
+            // Two literals in one go when they come in a row (at most 30 bits).
+            std::uint64_t bits = lit.codes[token.length];
+            unsigned used = lit.lengths[token.length];
+            if (t + 1 < count && tokens[t + 1].distance == 0) {
+                const unsigned next = tokens[++t].length;
+                bits |= std::uint64_t{lit.codes[next]} << used;
+                used += lit.lengths[next];
+            }
+            put(bits, used);
             continue;
         }
+        // A match in one go: at most 15 + 5 bits of length and 15 + 13 of distance.
         const LengthCode& l = length_codes[token.length];
-        put(lit.codes[l.symbol] | std::uint64_t{l.extra} << lit.lengths[l.symbol],
-            lit.lengths[l.symbol] + l.extra_bits);
         const DistanceCode d = distance_code(token.distance);
-        put(dist.codes[d.symbol] | std::uint64_t{d.extra} << dist.lengths[d.symbol],
-            dist.lengths[d.symbol] + d.extra_bits);
+        const unsigned length_bits = lit.lengths[l.symbol] + l.extra_bits;
+        const std::uint64_t distance =
+            dist.codes[d.symbol] | std::uint64_t{d.extra} << dist.lengths[d.symbol];
+        put(lit.codes[l.symbol] | std::uint64_t{l.extra} << lit.lengths[l.symbol] |
+                distance << length_bits,
+            length_bits + dist.lengths[d.symbol] + d.extra_bits);
     }
     put(lit.codes[end_of_block], lit.lengths[end_of_block]);
 }

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrune::deflate {
 
@@ -95,16 +96,19 @@ class BlockWriter {
     std::size_t finish();
 
   private:
-    // `count` bits (at most 32) of `bits`, which has none above them.
+    // `count` bits (at most 56) of `bits`, which has none above them. The whole bytes go out at
+    // once as one word, as the writer keeps room for a word past its last byte; fewer than eight
+    // bits stay behind.
     void put(std::uint64_t bits, unsigned count) {
         bits_ |= bits << count_;
         count_ += count;
-        if (count_ >= 32) {
-            for (int k = 0; k < 4; ++k) out_[k] = static_cast<std::uint8_t>(bits_ >> (8 * k));
-            out_ += 4;
-            bits_ >>= 32;
-            count_ -= 32;
-        }
+        std::uint64_t word = bits_;
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        std::memcpy(out_, &word, 8);
+        const unsigned whole = count_ & ~7u;  // at most 56: count_ was below 8 before
+        out_ += whole / 8;
+        bits_ >>= whole;
+        count_ -= whole;
     }
     void to_byte();
     void stored(const std::uint8_t* raw, std::size_t size, bool last);
