@@ -170,7 +170,8 @@ void key_chunk(Bytes& out, const Image& image) {
 
 // A buffer left uninitialised, so that only the bytes written to it take up memory. Large ones
 // are mapped on their own like image samples, so that they go back to the system when released
-// rather than staying with the allocator for the next painting.
+// rather than staying with the allocator for the next painting; a compressed stream's buffer is
+// sized for the worst case and mostly written in part.
 struct SampleFree {
     std::size_t bytes = 0;  // as allocated; the buffer's size may shrink to what was written
     void operator()(std::uint8_t* block) const noexcept { sample_memory::release(block, bytes); }
@@ -181,8 +182,8 @@ struct Buffer {
     std::size_t size = 0;
 };
 
-Buffer make_buffer(std::size_t size) {
-    auto* block = static_cast<std::uint8_t*>(sample_memory::allocate(size));
+Buffer make_buffer(std::size_t size, memory::BlockUse use = memory::BlockUse::whole) {
+    auto* block = static_cast<std::uint8_t*>(sample_memory::allocate(size, use));
     return {std::unique_ptr<std::uint8_t[], SampleFree>(block, SampleFree{size}), size};
 }
 
@@ -221,7 +222,7 @@ Compressor compressor_at(int level) {
 Buffer fast_stream(const Image& image) {
     const std::size_t row = image.stride() + 1;
     const std::size_t n = row * static_cast<std::size_t>(image.height());
-    Buffer stream = make_buffer(2 + deflate::rows_bound(n) + 4);
+    Buffer stream = make_buffer(2 + deflate::rows_bound(n) + 4, memory::BlockUse::part);
     std::uint8_t* out = stream.data.get();
     out[0] = 0x78;  // deflate with a 32 KiB window
     out[1] = 0x5e;  // a fast kind, no dictionary; the header checks mod 31
@@ -253,7 +254,7 @@ Buffer small_stream(const Buffer& rows) {
                                                    part.size) +
                  deflate::reopen_growth;
     }
-    Buffer stream = make_buffer(bound);
+    Buffer stream = make_buffer(bound, memory::BlockUse::part);
     std::uint8_t* out = stream.data.get();
     std::size_t size = 0;
     out[size++] = 0x78;  // deflate with a 32 KiB window

@@ -9,9 +9,9 @@
 
 namespace kestrune::sample_memory {
 
-void* allocate(std::size_t bytes) {
+void* allocate(std::size_t bytes, memory::BlockUse use) {
     if (!memory::maps_block(bytes)) return ::operator new(bytes);
-    return memory::map_block(bytes);
+    return memory::map_block(bytes, use);
 }
 
 void release(void* block, std::size_t bytes) noexcept {

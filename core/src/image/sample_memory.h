@@ -9,11 +9,13 @@
 #include <new>
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace kestrune {
 
 namespace sample_memory {
 
-void* allocate(std::size_t bytes);
+void* allocate(std::size_t bytes, memory::BlockUse use = memory::BlockUse::whole);
 void release(void* block, std::size_t bytes) noexcept;
 
 }  // namespace sample_memory

@@ -31,8 +31,12 @@ std::uint64_t work_budget();
 //
 // Whether a block of `bytes` is mapped by itself here.
 bool maps_block(std::size_t bytes);
+// How a block will be written: whole, or only in part from its start (an output buffer sized for
+// the worst case), which stays in ordinary pages: a huge page is cleared whole when its first byte
+// is written.
+enum class BlockUse { whole, part };
 // A block of `bytes` for which maps_block holds; std::bad_alloc when the system has none.
-void* map_block(std::size_t bytes);
+void* map_block(std::size_t bytes, BlockUse use = BlockUse::whole);
 // Gives back a block from map_block of the same `bytes`.
 void unmap_block(void* block, std::size_t bytes) noexcept;
 

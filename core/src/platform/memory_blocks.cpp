@@ -30,7 +30,7 @@ bool maps_block(std::size_t bytes) {
     return bytes >= huge_page;
 }
 
-void* map_block(std::size_t bytes) {
+void* map_block(std::size_t bytes, BlockUse use) {
     // Mapped with a huge page of slack, then cut to a block that begins on a huge page.
     const std::size_t size = page_rounded(bytes);
     if (size > SIZE_MAX - huge_page) throw std::bad_alloc();
@@ -44,7 +44,7 @@ void* map_block(std::size_t bytes) {
     if (after > 0) munmap(reinterpret_cast<void*>(aligned + size), after);
     void* block = reinterpret_cast<void*>(aligned);
     // Only advice: where huge pages are off, the block is used as it is.
-    madvise(block, bytes / huge_page * huge_page, MADV_HUGEPAGE);
+    if (use == BlockUse::whole) madvise(block, bytes / huge_page * huge_page, MADV_HUGEPAGE);
     return block;
 }
 
@@ -58,7 +58,7 @@ bool maps_block(std::size_t) {
     return false;
 }
 
-void* map_block(std::size_t) {
+void* map_block(std::size_t, BlockUse) {
     throw std::bad_alloc();
 }
 
