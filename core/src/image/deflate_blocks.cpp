@@ -297,8 +297,8 @@ void BlockWriter::write(const Token* tokens, std::size_t count, const SymbolCoun
         const LengthCode& l = length_codes[token.length];
         const DistanceCode d = distance_code(token.distance);
         const unsigned length_bits = lit.lengths[l.symbol] + l.extra_bits;
-        const std::uint64_t distance =
-            dist.codes[d.symbol] | std::uint64_t{d.extra} << dist.lengths[d.symbol];
+        const std::uint64_t distance = dist.codes[d.symbol] | std::uint64_t{d.extra}
+                                                                  << dist.lengths[d.symbol];
         put(lit.codes[l.symbol] | std::uint64_t{l.extra} << lit.lengths[l.symbol] |
                 distance << length_bits,
             length_bits + dist.lengths[d.symbol] + d.extra_bits);
