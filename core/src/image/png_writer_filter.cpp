@@ -112,6 +112,10 @@ struct Avx2 {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
 
+    __attribute__((target("avx2"))) static void store(std::uint8_t* p, __m256i v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+
     __attribute__((target("avx2"))) static __m256i magnitudes(__m256i r) {
         return _mm256_min_epu8(r, _mm256_sub_epi8(_mm256_setzero_si256(), r));
     }
@@ -143,11 +147,13 @@ struct Avx2 {
         return static_cast<std::uint32_t>(_mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1));
     }
 
-    // Whether a whole block is flat (as `flat`), with the cost of none added when it is.
+    // Whether a whole block is flat (as `flat`), with the cost of none added and Paeth's zeros
+    // written to `out` when it is.
     __attribute__((target("avx2"))) static bool add_flat(const std::uint8_t* x,
                                                          const std::uint8_t* a,
                                                          const std::uint8_t* b,
-                                                         const std::uint8_t* c, Costs& costs) {
+                                                         const std::uint8_t* c, Costs& costs,
+                                                         std::uint8_t* out) {
         __m256i differ = _mm256_setzero_si256(), none = differ;
         for (std::size_t h = 0; h < block; h += 32) {
             const __m256i vx = load(x + h), vb = load(b + h);
@@ -158,13 +164,16 @@ struct Avx2 {
         }
         if (!_mm256_testz_si256(differ, differ)) return false;
         costs[0] += total(none);
+        for (std::size_t h = 0; h < block; h += 32) store(out + h, _mm256_setzero_si256());
         return true;
     }
 
+    // The costs of a block that is not flat, with Paeth's bytes written to `out`.
     __attribute__((target("avx2"))) static void add_block(const std::uint8_t* x,
                                                           const std::uint8_t* a,
                                                           const std::uint8_t* b,
-                                                          const std::uint8_t* c, Costs& costs) {
+                                                          const std::uint8_t* c, Costs& costs,
+                                                          std::uint8_t* out) {
         const __m256i one = _mm256_set1_epi8(1);
         __m256i none = _mm256_setzero_si256(), sub = none, up = none, avg = none, pae = none;
         for (std::size_t h = 0; h < block; h += 32) {
@@ -176,7 +185,9 @@ struct Avx2 {
             sub = sum(sub, _mm256_sub_epi8(vx, va));
             up = sum(up, _mm256_sub_epi8(vx, vb));
             avg = sum(avg, _mm256_sub_epi8(vx, mean));
-            pae = sum(pae, _mm256_sub_epi8(vx, paeth(va, vb, vc)));
+            const __m256i by_paeth = _mm256_sub_epi8(vx, paeth(va, vb, vc));
+            pae = sum(pae, by_paeth);
+            store(out + h, by_paeth);
         }
         costs[0] += total(none), costs[1] += total(sub), costs[2] += total(up);
         costs[3] += total(avg), costs[4] += total(pae);
@@ -185,20 +196,23 @@ struct Avx2 {
 #endif
 
 // Adds the heuristic's cost of every filter over the bytes x, with their neighbours a, b and c,
-// to `costs`, and marks each block that is flat in `flats`. The row below (`next`, when given) is
-// asked into the cache a line per block: the image is read from memory only here, and the
-// hardware's own prefetch leaves its first read waiting.
+// to `costs`, and marks each block that is flat in `flats`. Paeth's bytes, the usual choice on
+// every kind of painting, are written to `out` on the way, so that a row that picks it is done.
+// The row below (`next`, when given) is asked into the cache a line per block: the image is read
+// from memory only here, and the hardware's own prefetch leaves its first read waiting.
 template <class Wide>
 inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::uint8_t* b,
                       const std::uint8_t* c, std::size_t n, Costs& costs, std::uint8_t* flats,
-                      const std::uint8_t* next = nullptr) {
+                      std::uint8_t* out, const std::uint8_t* next = nullptr) {
     const auto add_block = [&](std::size_t from, std::size_t count) {
         if (next) __builtin_prefetch(next + from);
         if constexpr (Wide::blocks) {
             if (count == block) {
-                flats[from / block] = Wide::add_flat(x + from, a + from, b + from, c + from, costs);
-                if (!flats[from / block])
-                    Wide::add_block(x + from, a + from, b + from, c + from, costs);
+                const bool even =
+                    Wide::add_flat(x + from, a + from, b + from, c + from, costs, out + from);
+                flats[from / block] = even;
+                if (!even)
+                    Wide::add_block(x + from, a + from, b + from, c + from, costs, out + from);
                 return;
             }
         }
@@ -208,16 +222,20 @@ inline void add_costs(const std::uint8_t* x, const std::uint8_t* a, const std::u
         if (even) {
             for (std::size_t k = 0; k < count; ++k) none += magnitude(x[from + k]);
             costs[0] += none;
+            std::memset(out + from, 0, count);
             return;
         }
+        std::uint8_t by_paeth[block];
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t j = from + k;
+            by_paeth[k] = static_cast<std::uint8_t>(x[j] - paeth_bytes(a[j], b[j], c[j]));
             none += magnitude(x[j]);
             sub += magnitude(static_cast<std::uint8_t>(x[j] - a[j]));
             up += magnitude(static_cast<std::uint8_t>(x[j] - b[j]));
             avg += magnitude(static_cast<std::uint8_t>(x[j] - average(a[j], b[j])));
-            pae += magnitude(static_cast<std::uint8_t>(x[j] - paeth_bytes(a[j], b[j], c[j])));
+            pae += magnitude(by_paeth[k]);
         }
+        std::memcpy(out + from, by_paeth, count);
         costs[0] += none, costs[1] += sub, costs[2] += up, costs[3] += avg, costs[4] += pae;
     };
     std::size_t i = 0;
@@ -249,8 +267,9 @@ Filter cheapest(const Costs& costs) {
     return static_cast<Filter>(best - costs.begin());
 }
 
-// Every row twice: the costs of all five filters first, then the cheapest written out. The first
-// pixel of a row has no left neighbour: its a and c are zero.
+// The costs of all five filters of a row first, with Paeth's bytes written on the way; a row that
+// picks another filter is written again. The first pixel of a row has no left neighbour: its a
+// and c are zero.
 template <class Wide>
 inline void filter_rows(const Image& image, int first, int count, std::uint8_t* out) {
     const std::size_t n = image.stride();
@@ -264,15 +283,19 @@ inline void filter_rows(const Image& image, int first, int count, std::uint8_t* 
         const std::uint8_t* row = image.row(y);
         const std::uint8_t* prior = y > 0 ? image.row(y - 1) : zeros.data();
         Costs costs{};
-        add_costs<Portable>(row, no_pixel, prior, no_pixel, head, costs, &head_flat);
+        std::uint8_t* filtered = out + 1;
+        add_costs<Portable>(row, no_pixel, prior, no_pixel, head, costs, &head_flat, filtered);
         const std::uint8_t* next = y + 1 < image.height() ? image.row(y + 1) + head : nullptr;
-        add_costs<Wide>(row + head, row, prior + head, prior, n - head, costs, flats.data(), next);
+        add_costs<Wide>(row + head, row, prior + head, prior, n - head, costs, flats.data(),
+                        filtered + head, next);
         const Filter filter = cheapest(costs);
-        *out++ = static_cast<std::uint8_t>(filter);
-        write_filtered(filter, row, no_pixel, prior, no_pixel, head, &head_flat, out);
-        write_filtered(filter, row + head, row, prior + head, prior, n - head, flats.data(),
-                       out + head);
-        out += n;
+        *out = static_cast<std::uint8_t>(filter);
+        if (filter != Filter::paeth) {
+            write_filtered(filter, row, no_pixel, prior, no_pixel, head, &head_flat, filtered);
+            write_filtered(filter, row + head, row, prior + head, prior, n - head, flats.data(),
+                           filtered + head);
+        }
+        out += 1 + n;
     }
 }
 
