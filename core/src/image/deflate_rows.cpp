@@ -183,8 +183,18 @@ class Matcher {
         origin_ = 0;
     }
 
-    void insert(std::size_t at) {
-        if (n_ - at >= hashed_bytes) link(at, head_[hash(at)]);
+    // Inserts the positions [from, end), those that have the bytes of a hash after them.
+    void insert(std::size_t from, std::size_t end) {
+        if (n_ < hashed_bytes) return;
+        end = std::min(end, n_ - hashed_bytes + 1);
+        std::uint32_t* const heads = head_.data();
+        std::uint32_t* const chain = chain_.data();
+        std::uint32_t here = kept(from);
+        for (std::size_t at = from; at < end; ++at, ++here) {
+            std::uint32_t& head = heads[hash(at)];
+            chain[here & (window - 1)] = head;
+            head = here;
+        }
     }
 
     // The longest match at `at` that is longer than `longer_than`, within `steps` chain steps;
@@ -308,9 +318,7 @@ std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fil
                 if (run >= run_least) {
                     blocks.run(run);
                     at += run;
-                    for (std::size_t k = at - std::min<std::size_t>(3, run); k < at; ++k) {
-                        matcher.insert(k);
-                    }
+                    matcher.insert(at - std::min<std::size_t>(3, run), at);
                     continue;
                 }
             }
@@ -335,7 +343,7 @@ std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fil
             const std::size_t end = at + match.length;
             std::size_t from = std::max(hashed, at + 1);
             if (match.length > hash_inside) from = std::max(from, end - 3);
-            for (std::size_t k = from; k < end; ++k) matcher.insert(k);
+            matcher.insert(from, end);
             at = end;
         }
         if (!more) break;
