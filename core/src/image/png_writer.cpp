@@ -41,12 +41,12 @@ constexpr std::size_t idat_size = std::size_t{256} << 10;
 // from painted portraits, from flat-shaded anime-style characters and from cartoon sprites.
 //
 // "fast" is our own row encoder (deflate_rows.h), fed a slice of filtered rows at a time: 0.5-4.5 %
-// more bytes than zlib-6, at five and a half to ten times its speed on painted and procedural
-// paintings and characters and three and a half to four on sprites, where zlib flies through the
-// long runs of the transparent areas and filtering takes a third of our time. libdeflate's level
-// 5 wrote 1-3.5 % more at three and a half to five times zlib-6's speed and under twice on
-// sprites, spending most of it hashing every byte of those runs; its faster levels write 5-11 %
-// more on flat-shaded characters.
+// more bytes than zlib-6, at six and a half to ten times its speed on painted and procedural
+// paintings and characters and five and a half to six and a half on sprites, where zlib flies
+// through the long runs of the transparent areas. libdeflate's level 5 wrote 1-3.5 % more at
+// three and a half to five times zlib-6's speed and under twice on sprites, spending most of it
+// hashing every byte of those runs; its faster levels write 5-11 % more on flat-shaded
+// characters.
 
 // "small" mixes two levels in one stream. Level 10, the first with libdeflate's near-optimal
 // parsing, writes 4-8 % fewer bytes than zlib-6, but it is slower than zlib-6 everywhere: a
