@@ -23,7 +23,8 @@ constexpr std::size_t default_slice = std::size_t{1} << 18;
 
 // Compresses the `n` bytes that `fill` gives into a raw deflate stream at `out` (`capacity` at
 // least rows_bound(n)) and returns its size. `fill` is asked for room of at least `piece` bytes
-// (at most `slice`, which is at least 64 KiB). Throws ValueError when `fill` ends early.
+// (at most `slice`, which is taken as at least 64 KiB). Throws ValueError when `fill` ends early,
+// or when `slice` is over 32 MiB or below `piece`.
 std::size_t compress_rows(std::size_t n, std::size_t piece, const RowSource& fill,
                           std::uint8_t* out, std::size_t capacity,
                           std::size_t slice = default_slice);
