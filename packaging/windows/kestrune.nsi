@@ -23,6 +23,8 @@ SetCompressor /SOLID lzma
 ; The button reads "我接受(I)" (the language file's own text names it "我同意(I)").
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "如果你接受许可证的条款，请点击 [我接受(I)] 继续安装。你必须在接受后才能安装 $(^NameDA)。"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+; Replacing an earlier install keeps its folder: no folder to choose then.
+!define MUI_PAGE_CUSTOMFUNCTION_PRE skip_folder_when_replacing
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kestrune.exe"
@@ -37,12 +39,41 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "Kestrune 安装程�
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "MIT licence, the Kestrune authors"
 
+; The folder of an earlier install that this one replaces, or empty.
+Var Previous
+
+; An earlier install (its uninstall entry, else the folder the installer noted) is replaced in
+; its own folder, so that no second copy is left without an uninstall entry. Silent installs
+; (/S) replace it without asking; otherwise the user says yes, or the installer ends.
 Function .onInit
   ${IfNot} ${RunningX64}
     MessageBox MB_ICONSTOP "Kestrune 需要 64 位 Windows。"
     Abort
   ${EndIf}
   SetRegView 64
+  ReadRegStr $Previous HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $Previous == ""
+    ReadRegStr $Previous HKLM "Software\Kestrune" "InstallDir"
+  ${EndIf}
+  ; An entry whose folder is gone is no install.
+  ${If} $Previous != ""
+  ${AndIfNot} ${FileExists} "$Previous\kestrune.exe"
+    StrCpy $Previous ""
+  ${EndIf}
+  ${If} $Previous != ""
+    ${IfNot} ${Silent}
+      MessageBox MB_YESNO|MB_ICONQUESTION "Kestrune 已经安装在：$\r$\n$Previous$\r$\n$\r$\n要替换这个安装吗？新版本会装在同一个文件夹里，用户的名称表和设置保持不变。$\r$\n选择“否”将退出安装程序。" IDYES replace
+      Abort
+    replace:
+    ${EndIf}
+    StrCpy $INSTDIR $Previous
+  ${EndIf}
+FunctionEnd
+
+Function skip_folder_when_replacing
+  ${If} $Previous != ""
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -51,6 +82,13 @@ FunctionEnd
 
 Section "Kestrune"
   SetShellVarContext all
+  ; The earlier install's own uninstaller takes its files away first (run in place, so that it
+  ; ends before the new files come), then goes itself; the new install writes the entries anew.
+  ${If} $Previous != ""
+  ${AndIf} ${FileExists} "$Previous\uninstall.exe"
+    ExecWait '"$Previous\uninstall.exe" /S _?=$Previous'
+    Delete "$Previous\uninstall.exe"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "${STAGE}\kestrune.exe"
   File "${STAGE}\kestrune-cli.exe"

@@ -31,7 +31,8 @@ cp -r "$build/locale" "$stage/locale"
 
 # Texts in the platform's form: CR LF line ends, .txt names Notepad opens.
 as_text() { sed 's/\r*$/\r/' "$1" >"$2"; }
-as_text "$root/README.md" "$stage/README.txt"
+# The users' README (Chinese and English); the developers' README.md stays in the repository.
+as_text "$root/packaging/windows/README.txt" "$stage/README.txt"
 as_text "$root/LICENSE" "$stage/LICENSE.txt"
 # The licences of what the programs carry inside them.
 as_text "$sources/wxwidgets3.2/docs/licence.txt" "$stage/licences/wxWidgets.txt"

@@ -168,6 +168,29 @@ installer|C:\Program Files\Kestrune|default
 installer_chinese_folder|C:\程序\Kestrune测试|given
 CASES
 
+# A second install, silent and aimed at another folder, replaces the first in the first's folder:
+# no copy is left behind without an uninstall entry.
+installer_replaces_earlier() {
+  local first second
+  first=$(winepath -u 'C:\Program Files\Kestrune')
+  second=$(winepath -u 'C:\Kestrune-second')
+  wine "$dist/Kestrune-$version-setup.exe" /S
+  wineserver -w
+  wine "$dist/Kestrune-$version-setup.exe" /S '/D=C:\Kestrune-second'
+  wineserver -w
+  [[ -f $first/kestrune.exe && -f $first/uninstall.exe ]] ||
+    { echo "the earlier install's folder lost the programs"; return 1; }
+  [[ ! -e $second ]] || { echo "a second copy in $second"; return 1; }
+  wine "$first/uninstall.exe" /S
+  wineserver -w
+  sleep 2
+  wineserver -w
+  [[ ! -e $first ]] || { echo "left behind:"; find "$first"; return 1; }
+  echo "replaced in its folder and removed"
+}
+note "installer over an earlier install"
+check installer_replaces installer_replaces_earlier </dev/null
+
 if [[ ${#failed[@]} -gt 0 ]]; then
   echo "Windows tests failed: ${failed[*]}"
   exit 1

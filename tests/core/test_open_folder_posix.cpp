@@ -55,8 +55,8 @@ TEST(FolderOpening, TheLauncherGetsTheFolderAndItsAnswerComesBack) {
     };
     const Case cases[] = {
         {"shown", "printf '%s|%s' \"$#\" \"$1\" > '" + record.string() + "'\nexit 0\n", ""},
-        {"the launcher fails", "exit 4\n", "xdg-open ended with status 4"},
-        {"no launcher", "", "xdg-open is not installed (package xdg-utils)"},
+        {"the launcher fails", "exit 4\n", "xdg-open以状态4结束"},
+        {"no launcher", "", "未安装xdg-open（软件包xdg-utils）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

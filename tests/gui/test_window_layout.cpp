@@ -1,8 +1,10 @@
 // Every window and dialog whole at the display scale and on the screen this process runs on
-// (CTest runs it at 100, 150 and 200 % on a large and a small screen), in Chinese and in English:
-// every control shown lies inside its parent's client area, or inside the area a scrolled parent
-// scrolls through, gets at least the height it asks for, and a control that shows a fixed text
-// gets its whole width too. In English, no window shows a Chinese text of the program's.
+// (CTest runs it at 100, 150 and 200 % on a large and a small screen, and under a window manager
+// on the small one), in Chinese and in English: the window with its frame (title bar included)
+// lies within the work area, a dialog that scrolls its controls can be resized, every control
+// shown lies inside its parent's client area, or inside the area a scrolled parent scrolls
+// through, gets at least the height it asks for, and a control that shows a fixed text gets its
+// whole width too. In English, no window shows a Chinese text of the program's.
 // KESTRUNE_LAYOUT_DUMP=<file> also writes every control's place, to compare layouts by eye.
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +46,7 @@
 #include "frame_classes/interface_language.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/picture/painting_viewer.h"
+#include "frame_classes/widgets/window_frame.h"
 #include "image/png_codec.h"
 #include "platform/files.h"
 #include "platform/ui_language.h"
@@ -91,10 +94,17 @@ class LayoutCheck {
     explicit LayoutCheck(wxTopLevelWindow& window) : window_(window) {}
 
     std::vector<std::string> faults() {
-        const wxRect screen = wxDisplay(&window_).GetGeometry();
-        if (!screen.Contains(window_.GetScreenRect()))
-            faults_.push_back("the window " + rect_text(window_.GetScreenRect()) +
-                              " is not on the screen " + rect_text(screen));
+        // The whole frame, title bar included: a window manager's own, or room for one where
+        // none runs.
+        const wxRect work = wxDisplay(&window_).GetClientArea();
+        const wxRect outer = outer_rect(window_);
+        if (!work.Contains(outer))
+            faults_.push_back("the window with its frame " + rect_text(outer) +
+                              " is not within the work area " + rect_text(work));
+        // A dialog that scrolls its controls on a small screen can be made larger to see more.
+        if (dynamic_cast<wxDialog*>(&window_) && !window_.HasFlag(wxRESIZE_BORDER) &&
+            window_.FindWindow(wxS("scrolled_contents")))
+            faults_.push_back("the window scrolls its controls but cannot be resized");
         walk(&window_, "");
         return faults_;
     }

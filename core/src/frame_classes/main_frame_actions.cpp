@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* bool_text(bool value) {
-    return value ? "True" : "False";
+// A flag as the status line shows it: True or False, in the interface language.
+std::string bool_text(bool value) {
+    return value ? tr("True") : tr("False");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "image/png_file_read.h"
 #include "image/png_image_data.h"
 #include "platform/disk.h"
@@ -36,8 +37,8 @@ class Decoder {
     Decoder(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> writable,
             std::string_view what, PngReader reader)
         : bytes_(bytes), writable_(writable), what_(what), ctx_(spng_ctx_new(0)) {
-        if (bytes.empty()) fail("the file is empty");
-        if (!ctx_) fail("out of memory");
+        if (bytes.empty()) fail(tr("文件是空的"));
+        if (!ctx_) fail(tr("内存不足"));
         check(spng_set_image_limits(ctx_.get(), max_image_side, max_image_side));
         check(spng_set_chunk_limits(ctx_.get(), chunk_limit, chunk_limit));
         check(spng_set_png_buffer(ctx_.get(), bytes.data(), bytes.size()));
@@ -48,7 +49,7 @@ class Decoder {
         trns_ = read_trns();
         const bool takes = ihdr_.bit_depth == 8 && ihdr_.interlace_method == 0;
         if (reader == PngReader::own && !takes) {
-            fail("our reader takes only 8-bit non-interlaced files");
+            fail(tr("只能读取8位、非隔行扫描的文件"));
         }
         own_ = takes && reader != PngReader::libspng;
         own_only_ = reader == PngReader::own;
@@ -68,7 +69,7 @@ class Decoder {
             case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
                 return direct(PixelFormat::RGBA, SPNG_FMT_RGBA8);
         }
-        fail("unknown colour type " + std::to_string(ihdr_.color_type));
+        fail(fill(tr("未知的颜色类型{type}"), {{"type", std::to_string(ihdr_.color_type)}}));
     }
 
   private:
@@ -80,10 +81,12 @@ class Decoder {
     // code for it.
     [[noreturn]] void fail(const std::string& reason) const {
         if (own_refusal_) throw IoError(*own_refusal_);
-        throw IoError("cannot decode PNG '" + std::string(what_) + "': " + reason);
+        throw IoError(
+            fill(tr("无法解码PNG文件“{file}”：{reason}"), {{"file", what_}, {"reason", reason}}));
     }
     void check(int err) const {
-        if (err != 0) fail(spng_strerror(err));
+        // libspng names the fault in English words of its own.
+        if (err != 0) fail(fill(tr("文件已损坏（{detail}）"), {{"detail", spng_strerror(err)}}));
     }
 
     std::optional<spng_trns> read_trns() {
@@ -129,7 +132,8 @@ class Decoder {
     void decode_into(std::span<std::uint8_t> out, int fmt, int flags = 0) {
         std::size_t need = 0;
         check(spng_decoded_image_size(ctx_.get(), fmt, &need));
-        if (need != out.size()) fail("unexpected decoded size " + std::to_string(need));
+        if (need != out.size())
+            fail(fill(tr("解码后的大小{size}不符"), {{"size", std::to_string(need)}}));
         check(spng_decode_image(ctx_.get(), out.data(), out.size(), fmt, flags));
     }
 

@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "image/image.h"
 #include "image/png_image_data.h"
 #include "platform/disk.h"
 #include "platform/files.h"
+#include "platform/os_error.h"
 
 namespace kestrune::png {
 
@@ -127,8 +129,9 @@ class Source {
 
   private:
     [[noreturn]] void fail(int err) const {
-        throw IoError("cannot read " + files::to_utf8(path_) + ": " +
-                      (err != 0 ? std::generic_category().message(err) : "unknown error"));
+        throw IoError(err != 0 ? files::failure(files::Action::read, path_,
+                                                std::error_code(err, std::generic_category()))
+                               : files::failure(files::Action::read, path_, tr("未知错误")));
     }
 
     const fs::path& path_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/translation.h"
 #include "image/png_unfilter.h"
 
 namespace kestrune::png {
@@ -18,7 +19,12 @@ using Byte = std::uint8_t;
 constexpr std::uint32_t max_chunk_length = 0x7FFFFFFF;
 
 std::string message(std::string_view what, const std::string& reason) {
-    return "cannot decode PNG '" + std::string(what) + "': " + reason;
+    return fill(tr("无法解码PNG文件“{file}”：{reason}"), {{"file", what}, {"reason", reason}});
+}
+
+// "{chunk}块…" texts with the chunk's type filled in.
+std::string about_chunk(std::string_view text, const Byte* type) {
+    return fill(text, {{"chunk", type_name(type)}});
 }
 
 [[noreturn]] void fail(std::string_view what, const std::string& reason) {
@@ -53,7 +59,7 @@ struct DecompressorFree {
 ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view what) {
     static constexpr Byte signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png.size() < sizeof signature || std::memcmp(png.data(), signature, sizeof signature)) {
-        fail(what, "not a PNG file");
+        fail(what, tr("不是PNG文件"));
     }
     enum class Phase { before, inside, after };
     Phase phase = Phase::before;
@@ -69,15 +75,14 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
             // Image data that is all there but for its CRC cannot be checked: refused, though
             // libspng, which reads a CRC only on its way to the next chunk, would take it.
             if (idat && length <= left) {
-                refuse(StricterCheck::Kind::crc, what,
-                       "the file ends inside the CRC of chunk IDAT");
+                refuse(StricterCheck::Kind::crc, what, tr("文件在IDAT块的校验码处中断"));
             }
-            if (phase == Phase::before) fail(what, "chunk " + type_name(type) + " is cut short");
+            if (phase == Phase::before) fail(what, about_chunk(tr("{chunk}块不完整"), type));
             data.cut_short = phase == Phase::inside;
             break;
         }
         if (libdeflate_crc32(0, type, std::size_t{length} + 4) != big_endian(type + 4 + length)) {
-            refuse(StricterCheck::Kind::crc, what, "chunk " + type_name(type) + " has a wrong CRC");
+            refuse(StricterCheck::Kind::crc, what, about_chunk(tr("{chunk}块的校验码错误"), type));
         }
         if (idat) {
             data.chunks.emplace_back(type + 4, length);
@@ -89,13 +94,13 @@ ImageData image_data_chunks(std::span<const std::uint8_t> png, std::string_view 
             if (phase == Phase::inside) phase = Phase::after;
             if (length > chunk_limit) {
                 refuse(StricterCheck::Kind::limit, what,
-                       "chunk " + type_name(type) + " is larger than the limit");
+                       about_chunk(tr("{chunk}块超过大小上限"), type));
             }
             if (std::memcmp(type, "IEND", 4) == 0) break;
         }
         at += std::size_t{length} + 12;
     }
-    if (data.chunks.empty()) fail(what, "no image data");
+    if (data.chunks.empty()) fail(what, tr("没有图像数据"));
     return data;
 }
 
@@ -110,7 +115,7 @@ Image::Samples inflate_rows(std::span<const Byte> stream, bool cut_short, std::u
     Image::Samples rows((stride + 1) * height);
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
-    if (!decompressor) fail(what, "out of memory");
+    if (!decompressor) fail(what, tr("内存不足"));
     std::size_t used = 0, produced = 0;
     const libdeflate_result result =
         libdeflate_zlib_decompress_ex(decompressor.get(), stream.data(), stream.size(), rows.data(),
@@ -118,27 +123,29 @@ Image::Samples inflate_rows(std::span<const Byte> stream, bool cut_short, std::u
     const std::size_t stream_size = stream.size();
 
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
-        refuse(StricterCheck::Kind::stream, what, "the image data holds more than the picture");
+        refuse(StricterCheck::Kind::stream, what, tr("图像数据多于图片的大小"));
     }
     // libspng reads no further than the rows it needs, so a stream that breaks off after them
     // passes there; here the whole stream must be sound, its Adler-32 included.
     if (result != LIBDEFLATE_SUCCESS) {
         refuse(StricterCheck::Kind::stream, what,
-               cut_short ? "the file ends inside the image data"
-                         : "the compressed image data is damaged or does not end");
+               cut_short ? tr("文件在图像数据中途中断") : tr("压缩的图像数据已损坏或没有结尾"));
     }
     if (produced < rows.size()) {
-        fail(what, "the image data is cut short: " + std::to_string(produced) + " of " +
-                       std::to_string(rows.size()) + " bytes");
+        fail(what,
+             fill(tr("图像数据不完整：只有{got}字节，应有{size}字节"),
+                  {{"got", std::to_string(produced)}, {"size", std::to_string(rows.size())}}));
     }
     if (used < stream_size) {
         refuse(StricterCheck::Kind::stream, what,
-               std::to_string(stream_size - used) + " bytes follow the compressed image data");
+               fill(tr("压缩的图像数据之后还有{count}字节"),
+                    {{"count", std::to_string(stream_size - used)}}));
     }
     const std::size_t undone = unfilter_rows(rows.data(), stride, height, channels);
     if (undone < height) {
-        fail(what, "row " + std::to_string(undone) + " names the unknown filter type " +
-                       std::to_string(rows[undone * (stride + 1)]));
+        fail(what, fill(tr("第{row}行使用了未知的过滤类型{type}"),
+                        {{"row", std::to_string(undone)},
+                         {"type", std::to_string(rows[undone * (stride + 1)])}}));
     }
     rows.resize(stride * height);
     return rows;

@@ -3,6 +3,9 @@
 
 #include <system_error>
 
+#include "base/translation.h"
+#include "platform/os_error.h"
+
 #ifdef _WIN32
 #include <windows.h>
 // After windows.h, which it needs.
@@ -17,6 +20,10 @@ extern char** environ;
 namespace kestrune {
 
 namespace {
+
+[[maybe_unused]] std::string not_installed() {
+    return tr("未安装xdg-open（软件包xdg-utils）");
+}
 
 std::filesystem::path absolute_folder(const std::filesystem::path& folder) {
     std::error_code error;
@@ -33,8 +40,9 @@ FolderOpening::FolderOpening(const std::filesystem::path& folder) {
     // The shell answers at once: values above 32 mean the folder window was asked for.
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    outcome_ = result > 32 ? std::string()
-                           : "the shell cannot open it (code " + std::to_string(result) + ")";
+    outcome_ = result > 32
+                   ? std::string()
+                   : fill(tr("系统无法打开它（代码{code}）"), {{"code", std::to_string(result)}});
 }
 
 std::optional<std::string> FolderOpening::outcome() {
@@ -50,9 +58,11 @@ FolderOpening::FolderOpening(const std::filesystem::path& folder) {
     pid_t pid = -1;
     const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
     if (error == ENOENT) {
-        outcome_ = "xdg-open is not installed (package xdg-utils)";
+        outcome_ = not_installed();
     } else if (error != 0) {
-        outcome_ = "cannot start xdg-open: " + std::generic_category().message(error);
+        outcome_ =
+            fill(tr("无法启动xdg-open：{reason}"),
+                 {{"reason", files::reason(std::error_code(error, std::generic_category()))}});
     } else {
         process_ = pid;
     }
@@ -69,12 +79,14 @@ std::optional<std::string> FolderOpening::outcome() {
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         outcome_ = "";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        outcome_ = "xdg-open is not installed (package xdg-utils)";
+        outcome_ = not_installed();
     } else if (WIFEXITED(status)) {
         // xdg-open's own codes: 3 no tool to open it with, 4 the tool failed.
-        outcome_ = "xdg-open ended with status " + std::to_string(WEXITSTATUS(status));
+        outcome_ = fill(tr("xdg-open以状态{status}结束"),
+                        {{"status", std::to_string(WEXITSTATUS(status))}});
     } else {
-        outcome_ = "xdg-open was ended by signal " + std::to_string(WTERMSIG(status));
+        outcome_ =
+            fill(tr("xdg-open被信号{signal}终止"), {{"signal", std::to_string(WTERMSIG(status))}});
     }
     return outcome_;
 }

@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view help_text =
     "Usage: kestrune [--work-path DIR]\n"
     "Restore the character paintings of Velmora from the texture and mesh files of an asset\n"
-    "export. Kestrune is a window program; its interface is in Chinese.\n"
+    "export. Kestrune is a window program; its interface speaks Chinese or English: the\n"
+    "system's language chooses (Chinese for a Chinese locale or none, English for any other)\n"
+    "unless the settings dialog's language choice says otherwise.\n"
     "\n"
     "Options:\n"
     "  --work-path DIR  read and write the data files (names.json, setting.json) under\n"

@@ -18,16 +18,22 @@ bool names_regular_file(const std::string& path) {
     return files::is_file(files::from_utf8(path));
 }
 
-const char* bool_text(bool value) {
-    return value ? "True" : "False";
+// A flag as the tree shows it: True or False, in the interface language.
+std::string bool_text(bool value) {
+    return value ? tr("True") : tr("False");
+}
+
+// A path as the tree shows it: the placeholder for no file in the interface language.
+std::string path_text(const std::string& path) {
+    return path == empty_path ? tr("Empty") : path;
 }
 
 std::string tex_text(const std::string& path) {
-    return fill(tr("Texture文件路径：{path}"), {{"path", path}});
+    return fill(tr("Texture文件路径：{path}"), {{"path", path_text(path)}});
 }
 
 std::string mesh_text(const std::string& path) {
-    return fill(tr("Mesh文件路径：{path}"), {{"path", path}});
+    return fill(tr("Mesh文件路径：{path}"), {{"path", path_text(path)}});
 }
 
 std::string counted(std::string_view text, std::size_t count) {
@@ -200,12 +206,14 @@ void PerInfo::append_item_tree(TreeView& tree) {
     tex_id = tree.append(tree_ID, tex_text(tex_path()));
     const NodeId other_tex =
         tree.append(tree_ID, counted(tr("其他Texture路径({count})"), more_tex.size()));
-    for (const auto& path : more_tex) more_tex_per_id.push_back(tree.append(other_tex, path));
+    for (const auto& path : more_tex)
+        more_tex_per_id.push_back(tree.append(other_tex, path_text(path)));
 
     mesh_id = tree.append(tree_ID, mesh_text(mesh_path()));
     const NodeId other_mesh =
         tree.append(tree_ID, counted(tr("其他Mesh路径({count})"), more_mesh.size()));
-    for (const auto& path : more_mesh) more_mesh_per_id.push_back(tree.append(other_mesh, path));
+    for (const auto& path : more_mesh)
+        more_mesh_per_id.push_back(tree.append(other_mesh, path_text(path)));
 
     const NodeId actions = tree.append(tree_ID, tr("功能按键"));
     struct Action {

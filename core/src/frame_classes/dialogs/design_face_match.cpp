@@ -170,7 +170,7 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
 
 wxBoxSizer* MyDialogAddFace::build_status_row() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_staticText_info = new wxStaticText(this, wxID_ANY, wxS("NONE"), wxDefaultPosition,
+    m_staticText_info = new wxStaticText(this, wxID_ANY, wx_tr("NONE"), wxDefaultPosition,
                                          wxDefaultSize, 0, wxS("m_staticText_info"));
     row->Add(m_staticText_info, 1, wxALIGN_CENTER_VERTICAL | wxALL, border);
     row->Add(vertical_line(this), 0, wxEXPAND | wxALL, border);

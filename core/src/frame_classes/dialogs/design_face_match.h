@@ -26,7 +26,7 @@ class MyDialogAddFace : public wxDialog {
                              const wxString& title = wx_tr("接头器"),
                              const wxPoint& pos = wxDefaultPosition,
                              const wxSize& size = wxSize(681, 467),
-                             long style = wxDEFAULT_DIALOG_STYLE);
+                             long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 
   protected:
     wxScrolledWindow* m_scrolledWindow2;

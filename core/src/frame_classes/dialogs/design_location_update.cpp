@@ -80,7 +80,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
 
     top->Add(row, 1, wxEXPAND, 0);
     top->Add(new wxStaticLine(this, wxID_ANY), 0, wxALL | wxEXPAND, border);
-    m_staticText_info = new wxStaticText(this, wxID_ANY, wxS("None"), wxDefaultPosition,
+    m_staticText_info = new wxStaticText(this, wxID_ANY, wx_tr("None"), wxDefaultPosition,
                                          wxDefaultSize, 0, wxS("m_staticText_info"));
     m_staticText_info->Wrap(-1);
     top->Add(m_staticText_info, 0, wxALL | wxEXPAND, border);

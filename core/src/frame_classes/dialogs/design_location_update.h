@@ -19,7 +19,7 @@ class MyDialogUpdateLocation : public wxDialog {
                                     const wxString& title = wx_tr("更新本地化文件"),
                                     const wxPoint& pos = wxDefaultPosition,
                                     const wxSize& size = wxSize(628, 256),
-                                    long style = wxDEFAULT_DIALOG_STYLE);
+                                    long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 
   protected:
     wxStaticText* m_staticText_local;

@@ -20,7 +20,7 @@ class MyDialogKetValueSetting : public wxDialog {
                                      const wxString& title = wx_tr("编辑键值对"),
                                      const wxPoint& pos = wxDefaultPosition,
                                      const wxSize& size = wxSize(256, 512),
-                                     long style = wxDEFAULT_DIALOG_STYLE);
+                                     long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 
   protected:
     wxListBox* m_listBox_name_exist;

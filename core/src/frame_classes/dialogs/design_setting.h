@@ -21,7 +21,7 @@ class MyDialogSetting : public wxDialog {
                              const wxString& title = wx_tr("设置"),
                              const wxPoint& pos = wxDefaultPosition,
                              const wxSize& size = wxSize(544, 477),
-                             long style = wxDEFAULT_DIALOG_STYLE);
+                             long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 
   protected:
     wxPanel* m_panel_left;

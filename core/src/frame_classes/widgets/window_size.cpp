@@ -14,6 +14,7 @@
 #include "frame_classes/widgets/least_size.h"
 #include "frame_classes/widgets/scrolled_contents.h"
 #include "frame_classes/widgets/text_fields.h"
+#include "frame_classes/widgets/window_frame.h"
 
 namespace kestrune {
 
@@ -51,26 +52,47 @@ wxRect work_area(const wxWindow& window) {
     return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
 
+namespace {
+
+// Keeps the window's client area at least `least`. wxGTK turns a least size into the manager's
+// hints for the client area with the frame it knows at that moment; learning the frame later, it
+// takes the frame off the client's least size. Set again at each resize, the least size holds
+// with the frame known as well.
+void keep_least_client_size(wxTopLevelWindow& window, wxSize least) {
+    window.SetMinClientSize(least);
+    window.Bind(wxEVT_SIZE, [&window, least](wxSizeEvent& event) {
+        event.Skip();
+        if (window.GetMinClientSize() != least) window.SetMinClientSize(least);
+    });
+}
+
+}  // namespace
+
 void size_from_contents(wxTopLevelWindow& window, wxSize size_at_100, wxSize least_at_100) {
     text_fields_fit_their_text(window);
-    const wxSize room = work_area(window).GetSize();
-    const wxSize frame = window.GetSize() - window.GetClientSize();
-    wxSize needed = least_client_size(&window) + frame;
+    // In client sizes: what the window's frame takes (a frame's status bar, and the title bar
+    // and borders, counted or allowed for) is left of the work area for the controls.
+    const wxSize around = window.GetSize() - window.GetClientSize();
+    const wxSize room = work_area(window).GetSize() - around - frame_not_counted(window);
+    wxSize needed = least_client_size(&window);
     auto* dialog = dynamic_cast<wxDialog*>(&window);
     if (dialog && (needed.GetWidth() > room.GetWidth() || needed.GetHeight() > room.GetHeight())) {
         scroll_contents(*dialog);
-        needed = least_client_size(&window) + frame;
+        needed = least_client_size(&window);
     }
-    wxSize size = scaled(window, size_at_100);
+    wxSize size = scaled(window, size_at_100) - around;
     size.DecTo(room);
     size.IncTo(needed);
+    // A window can be made smaller down to what its controls need (a dialog that scrolls them,
+    // down to its button row), or to its own least size where it has one.
+    wxSize least = needed;
     if (least_at_100 != wxDefaultSize) {
-        wxSize least = scaled(window, least_at_100);
+        least = scaled(window, least_at_100) - around;
         least.DecTo(room);
         least.IncTo(needed);
-        window.SetMinSize(least);
     }
-    if (size != window.GetSize()) window.SetSize(size);
+    keep_least_client_size(window, least);
+    if (size != window.GetClientSize()) window.SetClientSize(size);
     window.Layout();
 }
 
