@@ -411,7 +411,29 @@ class ShownTexts {
         return found;
     }
 
+    // The texts that hold one of `words` as a word of its own.
+    std::vector<std::string> with_words(const std::vector<wxString>& words) const {
+        std::vector<std::string> found;
+        for (const auto& [where, text] : texts_)
+            for (const wxString& word : words)
+                if (holds_word(text, word)) {
+                    found.push_back(where + ": \"" + text.utf8_string() + "\"");
+                    break;
+                }
+        return found;
+    }
+
   private:
+    static bool holds_word(const wxString& text, const wxString& word) {
+        for (std::size_t at = text.find(word); at != wxString::npos; at = text.find(word, at + 1)) {
+            const std::size_t end = at + word.length();
+            const bool starts = at == 0 || !wxIsalnum(text[at - 1]);
+            const bool ends = end == text.length() || !wxIsalnum(text[end]);
+            if (starts && ends) return true;
+        }
+        return false;
+    }
+
     void add(const std::string& where, const wxString& text) {
         if (!text.empty()) texts_.emplace_back(where, text);
     }
@@ -430,7 +452,9 @@ class ShownTexts {
 
 class EnglishInterface : public WindowLayout {};
 
-TEST_F(EnglishInterface, NoWindowShowsAChineseTextOfTheProgram) {
+// Nor the program's placeholder words, which the Chinese interface shows as they are: the
+// status lines before their first report, a missing file's path, a flag's state.
+TEST_F(EnglishInterface, NoWindowShowsAChineseTextOrAPlaceholderWordOfTheProgram) {
     ASSERT_TRUE(speak(ui_language::Choice::english))
         << "no English catalog beside the test program";
     std::size_t windows = 0;
@@ -447,6 +471,8 @@ TEST_F(EnglishInterface, NoWindowShowsAChineseTextOfTheProgram) {
         // The item's name is data: the names table gives it, in Chinese.
         for (const std::string& text : texts.chinese({wxString::FromUTF8("甲")}))
             ADD_FAILURE() << text;
+        for (const std::string& text : texts.with_words({"None", "NONE", "Empty", "True", "False"}))
+            ADD_FAILURE() << "untranslated: " << text;
     });
     EXPECT_EQ(windows, 9u);
 }

@@ -63,6 +63,20 @@ void keep_least_client_size(wxTopLevelWindow& window, wxSize least) {
     window.Bind(wxEVT_SIZE, [&window, least](wxSizeEvent& event) {
         event.Skip();
         if (window.GetMinClientSize() != least) window.SetMinClientSize(least);
+#ifdef __WXMSW__
+        // Windows asks the program for the least size while the user drags a border, but Wine
+        // hands no least size of a resizable window to the X window manager it runs under, which
+        // then makes the window as small as it is dragged. Made smaller than its least size, the
+        // window takes it back, once the resize has been handled.
+        const wxSize client = window.GetClientSize();
+        if ((client.x < least.x || client.y < least.y) && !window.IsIconized() &&
+            !window.IsMaximized())
+            window.CallAfter([&window, least] {
+                wxSize size = window.GetClientSize();
+                size.IncTo(least);
+                if (size != window.GetClientSize()) window.SetClientSize(size);
+            });
+#endif
     });
 }
 
