@@ -22,10 +22,6 @@ std::string message(std::string_view what, const std::string& reason) {
     return fill(tr("无法解码PNG文件“{file}”：{reason}"), {{"file", what}, {"reason", reason}});
 }
 
-// "{chunk}块…" texts with the chunk's type filled in.
-std::string about_chunk(std::string_view text, const Byte* type) {
-    return fill(text, {{"chunk", type_name(type)}});
-}
 
 [[noreturn]] void fail(std::string_view what, const std::string& reason) {
     throw IoError(message(what, reason));
@@ -48,6 +44,11 @@ std::string type_name(const Byte* type) {
         name += (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? c : '?';
     }
     return name;
+}
+
+// "{chunk}块…" texts with the chunk's type filled in.
+std::string about_chunk(std::string_view text, const Byte* type) {
+    return fill(text, {{"chunk", type_name(type)}});
 }
 
 struct DecompressorFree {

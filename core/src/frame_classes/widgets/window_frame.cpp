@@ -2,7 +2,7 @@
 #include "frame_classes/widgets/window_frame.h"
 
 #ifdef __WXGTK__
-#include <gtk/gtk.h>
+#include <gdk/gdk.h>
 #endif
 
 #include "frame_classes/widgets/window_size.h"
@@ -42,7 +42,8 @@ wxSize outer_size(const wxTopLevelWindow& window) {
 wxRect outer_rect(const wxTopLevelWindow& window) {
 #ifdef __WXGTK__
     // GDK asks the X server for the frame window the manager put the window in.
-    GdkWindow* shown = window.m_widget ? gtk_widget_get_window(window.m_widget) : nullptr;
+    GdkWindow* drawn = window.GTKGetDrawingWindow();
+    GdkWindow* shown = drawn ? gdk_window_get_toplevel(drawn) : nullptr;
     if (shown && gdk_window_is_visible(shown)) {
         GdkRectangle frame{};
         gdk_window_get_frame_extents(shown, &frame);
