@@ -22,7 +22,6 @@ std::string message(std::string_view what, const std::string& reason) {
     return fill(tr("无法解码PNG文件“{file}”：{reason}"), {{"file", what}, {"reason", reason}});
 }
 
-
 [[noreturn]] void fail(std::string_view what, const std::string& reason) {
     throw IoError(message(what, reason));
 }
