@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "frame_classes/widgets/accessible_name.h"
 #include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_placement.h"
@@ -48,8 +49,10 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
                                           wxDefaultSize, 0, wxS("m_staticText_local"));
     heading->Add(m_staticText_local, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     m_bpButton_remove = make_art_button(this, wxART_MINUS, "m_bpButton_remove");
+    describe_icon_button(*m_bpButton_remove, wx_tr("删除所选的本地化资源"));
     heading->Add(m_bpButton_remove, 0, wxALL, border);
     m_bpButton_add = make_art_button(this, wxART_PLUS, "m_bpButton_add");
+    describe_icon_button(*m_bpButton_add, wx_tr("添加本地化资源"));
     heading->Add(m_bpButton_add, 0, wxALL, border);
     sources->Add(heading, 0, wxEXPAND, 0);
     m_listBox_select =

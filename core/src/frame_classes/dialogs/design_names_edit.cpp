@@ -4,6 +4,7 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/widgets/accessible_name.h"
 #include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_placement.h"
@@ -46,6 +47,7 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
     m_bpButton_import_names = new wxBitmapButton(
         this, wxID_ANY, wxArtProvider::GetBitmap(wxART_PLUS, wxART_BUTTON), wxDefaultPosition,
         wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, wxS("m_bpButton_import_names"));
+    describe_icon_button(*m_bpButton_import_names, wx_tr("加载键值对文件（json）"));
     row->Add(m_bpButton_import_names, 0, wxALL, border);
     row->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
              wxEXPAND | wxALL, border);
