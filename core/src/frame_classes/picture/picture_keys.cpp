@@ -22,20 +22,18 @@ PictureKeys::PictureKeys(PictureActions& actions, wxWindow* area, wxWindow* pict
         });
     area->Bind(wxEVT_PAINT, &PictureKeys::on_paint, this);
     area->Bind(wxEVT_KEY_DOWN, &PictureKeys::on_key_down, this);
-    for (const wxEventType type : {wxEVT_SET_FOCUS, wxEVT_KILL_FOCUS})
-        area->Bind(type, [area](wxFocusEvent& event) {
-            event.Skip();
-            area->Refresh();
-        });
+    const auto refresh = [area](wxEvent& event) {
+        event.Skip();
+        area->Refresh();
+    };
+    area->Bind(wxEVT_SET_FOCUS, refresh);
+    area->Bind(wxEVT_KILL_FOCUS, refresh);
     // The frame is drawn on the visible part: scrolling would carry it away.
-    for (const wxEventType type :
+    for (const auto& type :
          {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
           wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
           wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        area->Bind(type, [area](wxScrollWinEvent& event) {
-            event.Skip();
-            area->Refresh();
-        });
+        area->Bind(type, refresh);
 }
 
 void PictureKeys::on_paint(wxPaintEvent&) {
