@@ -58,6 +58,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
     m_listBox_select =
         new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                       wxLB_SINGLE | wxLB_NEEDED_SB, wxDefaultValidator, wxS("m_listBox_select"));
+    set_accessible_name(*m_listBox_select, wx_tr("本地化"));
     sources->Add(m_listBox_select, 1, wxALL | wxEXPAND, border);
     sources->Add(new wxStaticLine(this, wxID_ANY), 0, wxALL | wxEXPAND, border);
     m_button_load_file = make_button(this, wx_tr("加载文件"), "m_button_load_file");
@@ -68,6 +69,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
     m_treeCtrl_info = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_TWIST_BUTTONS,
                                      wxDefaultValidator, wxS("m_treeCtrl_info"));
+    set_accessible_name(*m_treeCtrl_info, wx_tr("对比结果"));
     row->Add(m_treeCtrl_info, 1, wxALL | wxEXPAND, border);
     row->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
 

@@ -37,9 +37,12 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
     };
     column->Add(new wxStaticText(this, wxID_ANY, wx_tr("键【KEY】")), 0, wxALL, border);
     m_textCtrl_new_key = text_field(wxS("m_textCtrl_new_key"));
+    set_accessible_name(*m_textCtrl_new_key, wx_tr("键【KEY】"));
     column->Add(m_textCtrl_new_key, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticText(this, wxID_ANY, wx_tr("值【value】")), 0, wxALL, border);
     m_textCtrl_new_value = text_field(wxS("m_textCtrl_new_value"));
+    set_accessible_name(*m_textCtrl_new_value, wx_tr("值【value】"));
+    set_accessible_name(*m_listBox_name_exist, wx_tr("已有的名称"));
     column->Add(m_textCtrl_new_value, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxALL, border);
 
