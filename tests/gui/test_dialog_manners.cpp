@@ -1,5 +1,6 @@
-// What every dialog does alike: Esc closes it as its close box does, its stock buttons read in
-// Chinese whatever the machine's locale, and the export chooser shows all its entries.
+// What every dialog does alike: Esc closes it as its close box does, Enter presses its confirming
+// button, its stock buttons read in Chinese whatever the machine's locale, and the export chooser
+// shows all its entries.
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +98,17 @@ TEST_F(DialogManners, EscapeClosesEveryDialogAsItsCloseBoxDoes) {
         wxDialog* shown = dialog.get();
         EXPECT_EQ(run_modal(*dialog, [shown] { press_escape(shown); }), wxID_CANCEL);
         EXPECT_FALSE(dialog->IsShown());
+    }
+}
+
+TEST_F(DialogManners, TheConfirmingButtonIsTheDefaultSoThatEnterPressesIt) {
+    Setting settings(nullptr, settings_, work_.path(), names_, desktop_);
+    AtlasSpiltFrame atlas(nullptr, item_, desktop_);
+    const std::pair<wxDialog*, const char*> confirming[] = {{&settings, "m_sdbSizer1OK"},
+                                                            {&atlas, "m_sdbSizer2Save"}};
+    for (const auto& [dialog, button] : confirming) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(dialog->GetDefaultItem(), find_control(dialog, button));
     }
 }
 

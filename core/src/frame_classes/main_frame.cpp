@@ -80,6 +80,7 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     picture_actions_ = std::make_unique<PictureActions>(*this, m_scrolledWindow2, m_bitmap_show);
     export_sign_ = std::make_unique<PreviewBusySign>(m_bitmap_show, wx_tr("导出中…"),
                                                      "m_staticText_export_busy");
+    keyboard_reach_ = std::make_unique<KeyboardReach>(*this);
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.

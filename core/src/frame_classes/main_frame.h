@@ -18,6 +18,7 @@
 #include "frame_classes/design_frame.h"
 #include "frame_classes/desktop.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/keyboard_reach.h"
 #include "frame_classes/picture/picture_actions.h"
 #include "frame_classes/preview_busy_sign.h"
 #include "frame_classes/quick_restore.h"
@@ -33,6 +34,10 @@
 namespace kestrune {
 
 class MainFrame : public design::MainFrame {
+    // The menu and keys of the tree and the picture area reach the item actions and exports.
+    friend class KeyboardReach;
+    friend class TreeContextMenu;
+
   public:
     // Answers --help and --version, or finds the work path, creates the application and the
     // window and runs the event loop; returns the exit status.
@@ -244,6 +249,7 @@ class MainFrame : public design::MainFrame {
     // when the window goes at the end of the program, for those still running; they work on
     // copies and report only to dialogs that still exist.
     FaceExports face_exports_;
+    std::unique_ptr<KeyboardReach> keyboard_reach_;
 };
 
 }  // namespace kestrune

@@ -135,6 +135,7 @@ MyDialogAtlasSpilt::MyDialogAtlasSpilt(wxWindow* parent, wxWindowID id, const wx
                      wxDefaultValidator, wxS("m_sdbSizer2Cancel"));
     m_sdbSizer2->AddButton(m_sdbSizer2Cancel);
     m_sdbSizer2->Realize();
+    m_sdbSizer2Save->SetDefault();  // Enter confirms, whichever control has the focus
     bottom->Add(m_sdbSizer2, 0, wxEXPAND, 0);
     bottom->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
     // A long status (a failure naming a file) is shown whole, over as many lines as it needs.

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "frame_classes/widgets/accessible_name.h"
 #include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_placement.h"
@@ -48,13 +49,16 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
                                           wxDefaultSize, 0, wxS("m_staticText_local"));
     heading->Add(m_staticText_local, 0, wxALL | wxALIGN_CENTER_VERTICAL, border);
     m_bpButton_remove = make_art_button(this, wxART_MINUS, "m_bpButton_remove");
+    describe_icon_button(*m_bpButton_remove, wx_tr("删除所选的本地化资源"));
     heading->Add(m_bpButton_remove, 0, wxALL, border);
     m_bpButton_add = make_art_button(this, wxART_PLUS, "m_bpButton_add");
+    describe_icon_button(*m_bpButton_add, wx_tr("添加本地化资源"));
     heading->Add(m_bpButton_add, 0, wxALL, border);
     sources->Add(heading, 0, wxEXPAND, 0);
     m_listBox_select =
         new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                       wxLB_SINGLE | wxLB_NEEDED_SB, wxDefaultValidator, wxS("m_listBox_select"));
+    set_accessible_name(*m_listBox_select, wx_tr("本地化"));
     sources->Add(m_listBox_select, 1, wxALL | wxEXPAND, border);
     sources->Add(new wxStaticLine(this, wxID_ANY), 0, wxALL | wxEXPAND, border);
     m_button_load_file = make_button(this, wx_tr("加载文件"), "m_button_load_file");
@@ -65,6 +69,7 @@ MyDialogUpdateLocation::MyDialogUpdateLocation(wxWindow* parent, wxWindowID id,
     m_treeCtrl_info = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_TWIST_BUTTONS,
                                      wxDefaultValidator, wxS("m_treeCtrl_info"));
+    set_accessible_name(*m_treeCtrl_info, wx_tr("对比结果"));
     row->Add(m_treeCtrl_info, 1, wxALL | wxEXPAND, border);
     row->Add(vertical_line(this), 0, wxALL | wxEXPAND, border);
 

@@ -4,6 +4,7 @@
 #include <wx/artprov.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/widgets/accessible_name.h"
 #include "frame_classes/widgets/escape_closes.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_placement.h"
@@ -36,9 +37,12 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
     };
     column->Add(new wxStaticText(this, wxID_ANY, wx_tr("键【KEY】")), 0, wxALL, border);
     m_textCtrl_new_key = text_field(wxS("m_textCtrl_new_key"));
+    set_accessible_name(*m_textCtrl_new_key, wx_tr("键【KEY】"));
     column->Add(m_textCtrl_new_key, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticText(this, wxID_ANY, wx_tr("值【value】")), 0, wxALL, border);
     m_textCtrl_new_value = text_field(wxS("m_textCtrl_new_value"));
+    set_accessible_name(*m_textCtrl_new_value, wx_tr("值【value】"));
+    set_accessible_name(*m_listBox_name_exist, wx_tr("已有的名称"));
     column->Add(m_textCtrl_new_value, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND | wxALL, border);
 
@@ -46,6 +50,7 @@ MyDialogKetValueSetting::MyDialogKetValueSetting(wxWindow* parent, wxWindowID id
     m_bpButton_import_names = new wxBitmapButton(
         this, wxID_ANY, wxArtProvider::GetBitmap(wxART_PLUS, wxART_BUTTON), wxDefaultPosition,
         wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, wxS("m_bpButton_import_names"));
+    describe_icon_button(*m_bpButton_import_names, wx_tr("加载键值对文件（json）"));
     row->Add(m_bpButton_import_names, 0, wxALL, border);
     row->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
              wxEXPAND | wxALL, border);

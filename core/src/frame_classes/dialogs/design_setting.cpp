@@ -63,6 +63,7 @@ MyDialogSetting::MyDialogSetting(wxWindow* parent, wxWindowID id, const wxString
     buttons->AddButton(m_sdbSizer1Apply);
     buttons->AddButton(m_sdbSizer1Cancel);
     buttons->Realize();
+    m_sdbSizer1OK->SetDefault();  // Enter confirms, whichever control has the focus
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, border);
 
     SetSizer(top);

@@ -97,7 +97,10 @@ void PictureActions::obtain_painting(const std::shared_ptr<const PerInfo>& item,
 }
 
 void PictureActions::view() {
-    const std::shared_ptr<const PerInfo> item = frame_.select_data();
+    view(frame_.select_data());
+}
+
+void PictureActions::view(std::shared_ptr<const PerInfo> item) {
     if (!item) return;
     frame_.set_status(fill(tr("正在打开原图：{name}"), {{"name", item->cn_name}}));
     wxWeakRef<MainFrame> frame(&frame_);
@@ -112,7 +115,10 @@ void PictureActions::view() {
 }
 
 void PictureActions::copy() {
-    const std::shared_ptr<const PerInfo> item = frame_.select_data();
+    copy(frame_.select_data());
+}
+
+void PictureActions::copy(std::shared_ptr<const PerInfo> item) {
     if (!item) return;
     obtain_painting(
         item, tr("无法复制图片：{reason}"),
@@ -260,12 +266,14 @@ void PictureActions::menu_chosen(int id) {
 }
 
 void PictureActions::on_context_menu(wxContextMenuEvent& event) {
-    // The menu key and Shift+F10 ask for it without a position: keys stay without effect here.
-    if (event.GetPosition() == wxDefaultPosition) return;
     run_guarded("picture menu", [&] {
+        // The menu key and Shift+F10 ask for it without a position: it opens in the middle.
+        const wxSize size = area_->GetClientSize();
+        const wxPoint at = event.GetPosition() == wxDefaultPosition
+                               ? wxPoint(size.GetWidth() / 2, size.GetHeight() / 2)
+                               : area_->ScreenToClient(event.GetPosition());
         const std::unique_ptr<wxMenu> menu = picture_menu();
-        menu_chosen(area_->GetPopupMenuSelectionFromUser(
-            *menu, area_->ScreenToClient(event.GetPosition())));
+        menu_chosen(area_->GetPopupMenuSelectionFromUser(*menu, at));
     });
 }
 

@@ -1,8 +1,8 @@
 // The main window's picture area beyond showing the preview: a double-click or "查看原图" opens
 // the full-size viewer, "复制图片" copies the painting, and dragging the picture hands it out as
-// a PNG file. Only mouse gestures and the right-click menu: keys keep doing nothing there. The
-// PNG of a copy or a drag (of the area's picture or a viewer's) is encoded on a worker under a
-// busy sign over the picture area; the newest request wins.
+// a PNG file. The menu comes from the right button, the menu key and Shift+F10 (the keys of the
+// area are picture_keys'). The PNG of a copy or a drag (of the area's picture or a viewer's) is
+// encoded on a worker under a busy sign over the picture area; the newest request wins.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,11 @@ class PictureActions {
 
     // "查看原图": a viewer of what the picture area shows, once its painting is at hand.
     void view();
+    // The same for `item` (an item or the sub-item of a file node).
+    void view(std::shared_ptr<const PerInfo> item);
     // "复制图片": the painting onto the clipboard.
     void copy();
+    void copy(std::shared_ptr<const PerInfo> item);
     // The painting onto the clipboard, once its PNG is encoded; the status then says so. A copy
     // still being encoded is superseded.
     void copy_painting(const std::shared_ptr<const PerInfo>& item,
