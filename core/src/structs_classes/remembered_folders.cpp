@@ -26,7 +26,7 @@ json::Json read_state(const fs::path& file) {
         json::Json state = json::read_file(file);
         if (state.is_object()) return state;
     } catch (const Error& e) {
-        std::cerr << "Kestrune: " << files::to_utf8(file) << ": " << e.what() << std::endl;
+        std::cerr << "Kestrune: " << e.what() << std::endl;  // names the file
     }
     return json::Json::object();
 }
@@ -77,7 +77,7 @@ bool RememberedFolders::remember(std::string_view key, const fs::path& folder) {
         json::write_indented(file_, state);
         return true;
     } catch (const Error& e) {
-        std::cerr << "Kestrune: " << files::to_utf8(file_) << ": " << e.what() << std::endl;
+        std::cerr << "Kestrune: " << e.what() << std::endl;
         return false;
     }
 }
