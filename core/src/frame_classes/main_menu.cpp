@@ -70,7 +70,9 @@ void show_about_box(wxWindow* parent) {
                           wxString::FromUTF8(kestrune_version.data(), kestrune_version.size()) +
                           wxS("\n\n") + wx_tr("从导出的贴图和网格还原游戏立绘。") + wxS("\n") +
                           wx_tr("以 MIT 许可证发布，版权所有 © 2026 Kestrune 作者。");
-    wxMessageDialog box(parent, text, wx_tr("关于 Kestrune"), wxOK | wxICON_INFORMATION);
+    // The menu's text, without the mnemonic that a translation gives it there.
+    const wxString caption = wxStripMenuCodes(wx_tr("关于 Kestrune"), wxStrip_Mnemonics);
+    wxMessageDialog box(parent, text, caption, wxOK | wxICON_INFORMATION);
     box.ShowModal();
 }
 
