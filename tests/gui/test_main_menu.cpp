@@ -276,7 +276,8 @@ TEST_F(MainMenuTest, ExportSettingsAboutAndQuitDoWhatTheirButtonsAndTheCloseBoxD
                       EXPECT_EQ(chooser->GetTitle(), wxString::FromUTF8("选择导出类型"));
                       return wxID_CANCEL;
                   }));
-    wxTEST_DIALOG(frame_->ProcessCommand(ids.settings), wxExpectModal<Setting>(wxID_CANCEL));
+    wxTEST_DIALOG(frame_->ProcessCommand(ids.settings),
+                  Drive<Setting>([](Setting*) { return wxID_CANCEL; }));
 
     wxString caption, message;
     wxTEST_DIALOG(frame_->ProcessCommand(ids.about), ExpectMessageBox(wxID_OK, &caption, &message));
