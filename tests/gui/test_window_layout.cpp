@@ -398,6 +398,12 @@ class ShownTexts {
     void add_menu(const wxMenu& menu, const std::string& where) {
         for (const wxMenuItem* item : menu.GetMenuItems()) add(where, item->GetItemLabel());
     }
+    void add_menu_bar(const wxMenuBar& bar, const std::string& where) {
+        for (std::size_t m = 0; m < bar.GetMenuCount(); ++m) {
+            add(where, bar.GetMenuLabel(m));
+            add_menu(*bar.GetMenu(m), where);
+        }
+    }
 
     // The texts with a Chinese character left once the data's own texts are taken out.
     std::vector<std::string> chinese(const std::vector<wxString>& data) const {
@@ -465,6 +471,7 @@ TEST_F(EnglishInterface, NoWindowShowsAChineseTextOrAPlaceholderWordOfTheProgram
         if (auto* frame = dynamic_cast<MainFrame*>(&window)) {
             EXPECT_GT(frame->painting_work().size(), 0u) << "nothing in the tree to look at";
             texts.add_menu(*frame->picture_actions().picture_menu(), name + " picture menu");
+            texts.add_menu_bar(*frame->GetMenuBar(), name + " menu bar");
         }
         if (auto* viewer = dynamic_cast<PaintingViewer*>(&window))
             texts.add_menu(*viewer->canvas_menu(), name + " menu");

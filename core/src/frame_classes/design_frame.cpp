@@ -41,8 +41,8 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
                                              wxHSCROLL | wxVSCROLL, wxS("m_scrolledWindow2"));
     m_scrolledWindow2->SetScrollRate(5, 5);
     auto* picture = new wxBoxSizer(wxHORIZONTAL);
-    m_bitmap_show = new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, missing_picture(),
-                                       wxDefaultPosition, wxDefaultSize, 0, wxS("m_bitmap_show"));
+    m_bitmap_show = new wxStaticBitmap(m_scrolledWindow2, wxID_ANY, no_picture(), wxDefaultPosition,
+                                       wxDefaultSize, 0, wxS("m_bitmap_show"));
     picture->Add(m_bitmap_show, 1, wxALL | wxALIGN_CENTER_VERTICAL, picture_border);
     m_scrolledWindow2->SetSizer(picture);
     row->Add(m_scrolledWindow2, 1, wxALL | wxEXPAND, border);

@@ -34,6 +34,10 @@ class Desktop {
     virtual std::optional<wxString> choose_folder(const ChooserRequest& request) = 0;
     virtual std::optional<wxString> choose_open_file(const ChooserRequest& request) = 0;
     virtual std::optional<wxString> choose_save_file(const ChooserRequest& request) = 0;
+    // Several files at once (the style holds wxFD_MULTIPLE): every picked path, or no value
+    // when the user cancels.
+    virtual std::optional<std::vector<wxString>> choose_open_files(
+        const ChooserRequest& request) = 0;
 
     // Called on the GUI thread with the reason when a folder could not be shown.
     using OpenFailed = std::function<void(const std::string& reason)>;
@@ -64,6 +68,7 @@ class WxDesktop : public Desktop {
     std::optional<wxString> choose_folder(const ChooserRequest& request) override;
     std::optional<wxString> choose_open_file(const ChooserRequest& request) override;
     std::optional<wxString> choose_save_file(const ChooserRequest& request) override;
+    std::optional<std::vector<wxString>> choose_open_files(const ChooserRequest& request) override;
     void open_folder(const wxString& path, OpenFailed failed) override;
     void end_program() override;
 

@@ -62,7 +62,8 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
       tree_view_(m_treeCtrl_info),
       resize_timer_(this),
       stop_wait_timer_(this),
-      stopped_timer_(this) {
+      stopped_timer_(this),
+      remembered_folders_(work_path_) {
     {
         // The icon is decoration: a missing or unreadable file leaves the default icon.
         wxLogNull quiet;
@@ -81,6 +82,7 @@ MainFrame::MainFrame(wxWindow* parent, fs::path work_path, StartData data, Deskt
     export_sign_ = std::make_unique<PreviewBusySign>(m_bitmap_show, wx_tr("导出中…"),
                                                      "m_staticText_export_busy");
     keyboard_reach_ = std::make_unique<KeyboardReach>(*this);
+    add_menu();
 
     // wx reports the end of a move or resize only on Windows; elsewhere the size events are
     // gathered into one "resize ended" once they stop for a moment.

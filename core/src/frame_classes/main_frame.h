@@ -19,14 +19,17 @@
 #include "frame_classes/desktop.h"
 #include "frame_classes/gui_bridge.h"
 #include "frame_classes/keyboard_reach.h"
+#include "frame_classes/main_menu.h"
 #include "frame_classes/picture/picture_actions.h"
 #include "frame_classes/preview_busy_sign.h"
 #include "frame_classes/quick_restore.h"
+#include "frame_classes/start_hint.h"
 #include "frame_classes/widgets/modal_dialogs.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
+#include "structs_classes/remembered_folders.h"
 #include "thread_classes/background_threads.h"
 #include "thread_classes/extract_thread.h"
 #include "thread_classes/face_export.h"
@@ -74,6 +77,18 @@ class MainFrame : public design::MainFrame {
     bool drop_files(const std::vector<std::string>& paths);
     // Whether files may be dropped now: not while a modal dialog is open.
     bool takes_drops() { return !modal_dialogs_.any_open(); }
+
+    // ---- the menu ---------------------------------------------------------------------------
+
+    // "打开文件夹…" and "打开文件…": the system's chooser, then the chosen paths are imported as
+    // a drop of them is.
+    void open_folder_command();
+    void open_files_command();
+    const MainMenuIds& menu_ids() const { return menu_ids_; }
+    // The folders the choosers start in.
+    RememberedFolders& remembered_folders() { return remembered_folders_; }
+    // Whether the picture area says how to start.
+    bool start_hint_shown() const { return start_hint_ && start_hint_->shown(); }
 
     // ---- status and preview -----------------------------------------------------------------
 
@@ -172,6 +187,11 @@ class MainFrame : public design::MainFrame {
     }
 
   private:
+    void add_menu();
+    // Where the export choosers start, and remembering where an export went.
+    wxString export_start_folder() const;
+    void remember_export_folder(const wxString& folder);
+
     // Rebuilds the view list from the filter position and search text in force, and shows it.
     void refresh_view();
     void show_list(PerWorkList& list);
@@ -250,6 +270,9 @@ class MainFrame : public design::MainFrame {
     // copies and report only to dialogs that still exist.
     FaceExports face_exports_;
     std::unique_ptr<KeyboardReach> keyboard_reach_;
+    RememberedFolders remembered_folders_;
+    MainMenuIds menu_ids_{};
+    std::unique_ptr<StartHint> start_hint_;
 };
 
 }  // namespace kestrune

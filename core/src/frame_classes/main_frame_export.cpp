@@ -27,14 +27,6 @@ namespace kestrune {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-wxString working_directory() {
-    return wxString::FromUTF8(files::to_utf8(fs::current_path()));
-}
-
-}  // namespace
-
 bool MainFrame::setting_flag(std::string_view key) const {
     return setting_info_.at(std::string(key)).get<bool>();
 }
@@ -78,12 +70,14 @@ void MainFrame::work(wxCommandEvent&) {
             return;
         }
         const ChooserRequest folder_request{
-            this,          wx_tr("保存-Velmora"), working_directory(),
+            this,          wx_tr("保存-Velmora"), export_start_folder(),
             wxEmptyString, wxEmptyString,         wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON};
         switch (choice) {
             case GlobalData::et_all():
-                if (auto folder = desktop_.choose_folder(folder_request))
+                if (auto folder = desktop_.choose_folder(folder_request)) {
+                    remember_export_folder(*folder);
                     export_all(folder->utf8_string(), painting_work_);
+                }
                 break;
             case GlobalData::et_copy_only():
                 copy_file();
@@ -92,9 +86,11 @@ void MainFrame::work(wxCommandEvent&) {
                 export_choice();
                 break;
             case GlobalData::et_list_item():
-                if (auto folder = desktop_.choose_folder(folder_request);
-                    folder && !shown_list().build_able().empty())
-                    export_all(folder->utf8_string(), shown_list());
+                if (auto folder = desktop_.choose_folder(folder_request)) {
+                    remember_export_folder(*folder);
+                    if (!shown_list().build_able().empty())
+                        export_all(folder->utf8_string(), shown_list());
+                }
                 break;
             default:
                 break;
@@ -228,10 +224,11 @@ Desktop::OpenFailed MainFrame::folder_not_opened(const std::string& path) {
 
 void MainFrame::copy_file() {
     const auto chosen = desktop_.choose_folder(
-        {this, wx_tr("保存"), working_directory(), wxEmptyString, wxEmptyString,
+        {this, wx_tr("保存"), export_start_folder(), wxEmptyString, wxEmptyString,
          wxDD_DIR_MUST_EXIST | wxDD_CHANGE_DIR | wxDD_NEW_DIR_BUTTON | wxDD_DEFAULT_STYLE});
     // A chooser the user cancelled is no finished task: the program goes on.
     if (!chosen) return;
+    remember_export_folder(*chosen);
     {
         const PerWorkList unable = painting_work_.build_unable();
         fs::path destination = files::from_utf8(chosen->utf8_string());
@@ -279,10 +276,12 @@ void MainFrame::copy_file() {
 void MainFrame::export_choice() {
     const std::shared_ptr<PerInfo> item = name_;
     const auto chosen =
-        desktop_.choose_save_file({this, wx_tr("保存"), working_directory(),
+        desktop_.choose_save_file({this, wx_tr("保存"), export_start_folder(),
                                    wxString::FromUTF8(PerInfo::export_file_name(item->cn_name)),
                                    wxS("*.png"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
     if (!chosen) return;  // cancelled: nothing ran, so nothing ends
+    remember_export_folder(
+        wxString::FromUTF8(files::to_utf8(files::from_utf8(chosen->utf8_string()).parent_path())));
     set_gauge(0);
     save_path_ = chosen->utf8_string();
     restart();

@@ -29,4 +29,8 @@ std::optional<fs::path> user_data_folder();
 // The rule of user_data_folder on given values (null: the variable is unset).
 std::optional<fs::path> user_data_folder_from(const char* xdg_data_home, const char* home);
 
+// The user's home folder: $HOME (on Windows %USERPROFILE%); no value when the environment gives
+// no absolute folder.
+std::optional<fs::path> home_folder();
+
 }  // namespace kestrune::app_dirs

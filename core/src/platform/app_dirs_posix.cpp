@@ -29,6 +29,14 @@ std::optional<fs::path> user_data_folder() {
     return user_data_folder_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+std::optional<fs::path> home_folder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return std::nullopt;
+    fs::path path(home);
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
 }  // namespace kestrune::app_dirs
 
 #endif  // !_WIN32

@@ -43,6 +43,14 @@ std::optional<fs::path> user_data_folder() {
     return base / "Kestrune";
 }
 
+std::optional<fs::path> home_folder() {
+    const wchar_t* profile = _wgetenv(L"USERPROFILE");
+    if (profile == nullptr || *profile == L'\0') return std::nullopt;
+    fs::path path(profile);
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
 }  // namespace kestrune::app_dirs
 
 #endif  // _WIN32
