@@ -61,6 +61,7 @@ void pump_events(std::chrono::milliseconds duration = std::chrono::milliseconds(
 class ScriptedDesktop : public Desktop {
   public:
     std::deque<std::optional<wxString>> folder_answers, open_file_answers, save_file_answers;
+    std::deque<std::vector<wxString>> open_files_answers;
     std::vector<ChooserRequest> requests;
     std::vector<wxString> opened_folders;
     // When set, opening a folder fails with this reason.
@@ -76,6 +77,9 @@ class ScriptedDesktop : public Desktop {
     std::optional<wxString> choose_save_file(const ChooserRequest& r) override {
         return answer(save_file_answers, r);
     }
+    std::vector<wxString> choose_open_files(const ChooserRequest& r) override {
+        return answer(open_files_answers, r);
+    }
     void open_folder(const wxString& path, OpenFailed failed) override {
         opened_folders.push_back(path);
         if (open_failure && failed) failed(*open_failure);
@@ -83,12 +87,12 @@ class ScriptedDesktop : public Desktop {
     void end_program() override { ++end_requests; }
 
   private:
-    std::optional<wxString> answer(std::deque<std::optional<wxString>>& answers,
-                                   const ChooserRequest& r) {
+    template <class Answer>
+    Answer answer(std::deque<Answer>& answers, const ChooserRequest& r) {
         requests.push_back(r);
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected chooser: " << r.message.utf8_string();
-            return std::nullopt;
+            return {};
         }
         auto a = answers.front();
         answers.pop_front();

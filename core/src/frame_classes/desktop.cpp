@@ -37,6 +37,14 @@ std::optional<wxString> WxDesktop::choose_save_file(const ChooserRequest& r) {
     return pick_file(r);
 }
 
+std::vector<wxString> WxDesktop::choose_open_files(const ChooserRequest& r) {
+    wxFileDialog dialog(r.parent, r.message, r.default_dir, r.default_name, r.wildcard, r.style);
+    if (dialog.ShowModal() != wxID_OK) return {};
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    return {paths.begin(), paths.end()};
+}
+
 class WxDesktop::Poll : public wxTimer {
   public:
     explicit Poll(WxDesktop& desktop) : desktop_(desktop) {}

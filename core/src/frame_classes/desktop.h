@@ -34,6 +34,13 @@ class Desktop {
     virtual std::optional<wxString> choose_folder(const ChooserRequest& request) = 0;
     virtual std::optional<wxString> choose_open_file(const ChooserRequest& request) = 0;
     virtual std::optional<wxString> choose_save_file(const ChooserRequest& request) = 0;
+    // A chooser that may give several files (style wxFD_MULTIPLE); none when the user cancels.
+    // Services that pick one file at a time give that one.
+    virtual std::vector<wxString> choose_open_files(const ChooserRequest& request) {
+        std::vector<wxString> picked;
+        if (auto one = choose_open_file(request)) picked.push_back(*one);
+        return picked;
+    }
 
     // Called on the GUI thread with the reason when a folder could not be shown.
     using OpenFailed = std::function<void(const std::string& reason)>;
@@ -64,6 +71,7 @@ class WxDesktop : public Desktop {
     std::optional<wxString> choose_folder(const ChooserRequest& request) override;
     std::optional<wxString> choose_open_file(const ChooserRequest& request) override;
     std::optional<wxString> choose_save_file(const ChooserRequest& request) override;
+    std::vector<wxString> choose_open_files(const ChooserRequest& request) override;
     void open_folder(const wxString& path, OpenFailed failed) override;
     void end_program() override;
 
