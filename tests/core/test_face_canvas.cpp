@@ -129,9 +129,10 @@ TEST(FaceCanvasLayout, TheValuesReachedDecideTheCanvasNotTheWayThere) {
             RecordedCanvas c(painting, 40, 30);
             c->set_is_alpha_paste(blend);
             for (const auto& [what, value] : sequence.moves) {
-                if (what == 'f') ASSERT_TRUE(c->set_target_face(faces[value])) << sequence.what;
-                if (what == 'x') ASSERT_TRUE(c->set_pos_x(value)) << sequence.what;
-                if (what == 'y') ASSERT_TRUE(c->set_pos_y(value)) << sequence.what;
+                const bool taken = what == 'f'   ? c->set_target_face(faces[value])
+                                   : what == 'x' ? c->set_pos_x(value)
+                                                 : c->set_pos_y(value);
+                ASSERT_TRUE(taken) << sequence.what << " " << what << " " << value;
             }
             EXPECT_EQ(c->bg_size(), direct->bg_size()) << sequence.what;
             EXPECT_EQ(c->bg_paint(), direct->bg_paint()) << sequence.what;
