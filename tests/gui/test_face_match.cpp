@@ -328,7 +328,9 @@ TEST_F(FaceMatchTest, BlendModeFollowsTheCheckBox) {
     EXPECT_EQ(at_origin(), (Rgba{149, 149, 149, 255}));
     const wxImage view =
         control<wxStaticBitmap>("m_bitmap_main_view")->GetBitmap().ConvertToImage();
-    EXPECT_EQ(view.GetRed(0, 0), 149);
+    // The 40 x 40 canvas, smaller than the view, shows at 100 % where the clamped offset puts it.
+    ASSERT_DOUBLE_EQ(canvas().view_scale(), 1.0);
+    EXPECT_EQ(view.GetRed(-canvas().view_x(), -canvas().view_y()), 149);
 }
 
 TEST_F(FaceMatchTest, APaintingThatCannotBeRestoredMakesNoDialog) {

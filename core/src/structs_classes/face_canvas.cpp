@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/translation.h"
 #include "image/png_codec.h"
-#include "image/resample.h"
 #include "platform/files.h"
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
@@ -45,6 +46,54 @@ Image enlarge_nearest(const Image& source, int width, int height, double scale) 
         for (int x = 0; x < width; ++x, to += 4) {
             const std::uint8_t* p = from + columns[static_cast<std::size_t>(x)] * 4;
             std::copy(p, p + 4, to);
+        }
+    }
+    return out;
+}
+
+// Zooming out averages the canvas pixels under each view pixel, weighted by their alpha so that
+// transparent ones lend no colour. A box rather than the Lanczos filter of the previews: the view
+// is drawn again at every keystroke, and a large painting must not make typing lag.
+Image shrink_box(const Image& source, int width, int height) {
+    Image out(width, height, PixelFormat::RGBA);
+    const std::int64_t source_w = source.width(), source_h = source.height();
+    std::vector<int> first_column(static_cast<std::size_t>(width) + 1);
+    for (int x = 0; x <= width; ++x)
+        first_column[static_cast<std::size_t>(x)] = static_cast<int>(x * source_w / width);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        const int top = static_cast<int>(y * source_h / height);
+        const int bottom = static_cast<int>((y + 1) * source_h / height);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = top; row < bottom; ++row) {
+            const std::uint8_t* p = source.row(row);
+            for (int x = 0; x < width; ++x) {
+                std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+                const int end = first_column[static_cast<std::size_t>(x) + 1];
+                for (int column = first_column[static_cast<std::size_t>(x)]; column < end;
+                     ++column, p += 4) {
+                    const std::uint32_t alpha = p[3];
+                    sum[0] += p[0] * alpha;
+                    sum[1] += p[1] * alpha;
+                    sum[2] += p[2] * alpha;
+                    sum[3] += alpha;
+                }
+            }
+        }
+        std::uint8_t* to = out.row(y);
+        for (int x = 0; x < width; ++x, to += 4) {
+            const std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+            const std::uint64_t count =
+                static_cast<std::uint64_t>(bottom - top) *
+                static_cast<std::uint64_t>(first_column[static_cast<std::size_t>(x) + 1] -
+                                           first_column[static_cast<std::size_t>(x)]);
+            if (sum[3] == 0) {
+                std::fill(to, to + 4, 0);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                to[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+            to[3] = static_cast<std::uint8_t>((sum[3] + count / 2) / count);
         }
     }
     return out;
@@ -119,7 +168,7 @@ void FaceCanvas::paint_move(int x, int y) {
     const int seen_w = visible_w(), seen_h = visible_h();
     Image view = bg_paint_.crop(x, y, x + seen_w, y + seen_h);
     if (seen_w != main_view_w_ || seen_h != main_view_h_) {
-        view = view_scale_ < 1.0 ? resize_lanczos(view, main_view_w_, main_view_h_)
+        view = view_scale_ < 1.0 ? shrink_box(view, main_view_w_, main_view_h_)
                                  : enlarge_nearest(view, main_view_w_, main_view_h_, view_scale_);
     }
     view_(view.data(), view.width(), view.height());
