@@ -1,5 +1,5 @@
-// The face canvas: the blend arithmetic, the canvas widening on every side, the view offset
-// clamp, the smallest-size step and the canvas size limit.
+// The face canvas: the blend arithmetic, the canvas as the bounding box of the painting and the
+// face, the view offset clamp and zoom, the smallest-size step and the canvas size limit.
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
@@ -51,64 +51,121 @@ TEST(FaceCanvasBlend, FacePastTheEdgesIsCutOffAndRgbIsOpaque) {
     }
 }
 
-// One move of the face and the canvas it leaves.
-struct Move {
-    char axis;  // 'x' or 'y'
-    int value;
-    CanvasSize size;
-    int paint_x, paint_y;  // painting offset
-    int pos;               // the face position on the moved axis afterwards
-    const char* status;    // "" when the move says nothing
-};
-
-TEST(FaceCanvasWidening, SequencesKeepRunningTotalsAndNeverShrink) {
-    struct Sequence {
-        const char* what;
-        std::vector<Move> moves;
+TEST(FaceCanvasLayout, TheCanvasIsThePaintingAndTheFaceTogether) {
+    // Painting 200 x 300, face 100 x 100; the position is relative to the painting.
+    struct Case {
+        int x, y;
+        CanvasSize size;
+        int paint_x, paint_y;  // the painting's top-left on the canvas
+        int face_x, face_y;    // the face's
     };
-    // Painting 200 x 300, face 100 x 100.
-    const Sequence sequences[] = {
-        {"left",
-         {{'x', -10, {210, 300}, 10, 0, 0, "画布向左扩展10像素"},
-          {'x', -5, {215, 300}, 15, 0, 0, "画布向左扩展15像素"},
-          {'x', 20, {215, 300}, 15, 0, 20, ""}}},
-        {"right",
-         {{'x', 140, {240, 300}, 0, 0, 140, "画布向右扩展40像素"},
-          {'x', 150, {250, 300}, 0, 0, 150, "画布向右扩展50像素"},
-          {'x', 0, {250, 300}, 0, 0, 0, ""}}},
-        {"top",
-         {{'y', -7, {200, 307}, 0, 7, 0, "画布向上扩展7像素"},
-          {'y', -3, {200, 310}, 0, 10, 0, "画布向上扩展10像素"}}},
-        {"bottom",
-         {{'y', 250, {200, 350}, 0, 0, 250, "画布向下扩展50像素"},
-          {'y', 260, {200, 360}, 0, 0, 260, "画布向下扩展60像素"},
-          {'y', 100, {200, 360}, 0, 0, 100, ""}}},
+    const Case cases[] = {
+        {0, 0, {200, 300}, 0, 0, 0, 0},         {50, 120, {200, 300}, 0, 0, 50, 120},
+        {-10, 0, {210, 300}, 10, 0, 0, 0},      {140, 0, {240, 300}, 0, 0, 140, 0},
+        {0, -7, {200, 307}, 0, 7, 0, 0},        {0, 250, {200, 350}, 0, 0, 0, 250},
+        {-150, 0, {350, 300}, 150, 0, 0, 0},    {-10, -20, {210, 320}, 10, 20, 0, 0},
+        {300, 400, {400, 500}, 0, 0, 300, 400}, {-100, 300, {300, 400}, 100, 0, 0, 300},
     };
-    for (const auto& sequence : sequences) {
+    for (const auto& k : cases) {
+        const std::string where = std::to_string(k.x) + "," + std::to_string(k.y);
         TempDir dir;
         RecordedCanvas c(flat_painting(dir, 200, 300), 50, 50);
         c->set_target_face(face_file(dir, "1.png", Image::filled(100, 100, {1, 2, 3, 255})));
-        for (const auto& move : sequence.moves) {
-            c.statuses.clear();
-            move.axis == 'x' ? c->set_pos_x(move.value) : c->set_pos_y(move.value);
-            const std::string where = std::string(sequence.what) + " " + std::to_string(move.value);
-            EXPECT_EQ(c->bg_size(), move.size) << where;
-            EXPECT_EQ(c->bg_paint().width(), move.size.width) << where;
-            EXPECT_EQ(c->bg_paint().height(), move.size.height) << where;
-            EXPECT_EQ(c->target_paint_x(), move.paint_x) << where;
-            EXPECT_EQ(c->target_paint_y(), move.paint_y) << where;
-            EXPECT_EQ(move.axis == 'x' ? c->pos_x() : c->pos_y(), move.pos) << where;
-            EXPECT_EQ(c.last_status(), move.status) << where;
-            // The painting sits at the left and top amounts; the canvas is the four together.
-            EXPECT_EQ(c->target_paint_x(), c->left_extend()) << where;
-            EXPECT_EQ(c->target_paint_y(), c->top_extend()) << where;
-            EXPECT_EQ(c->bg_size().width, 200 + c->left_extend() + c->right_extend()) << where;
-            EXPECT_EQ(c->bg_size().height, 300 + c->top_extend() + c->button_extend()) << where;
+        ASSERT_TRUE(c->set_pos_x(k.x)) << where;
+        ASSERT_TRUE(c->set_pos_y(k.y)) << where;
+        EXPECT_EQ(c->pos_x(), k.x) << where;
+        EXPECT_EQ(c->pos_y(), k.y) << where;
+        EXPECT_EQ(c->bg_size(), k.size) << where;
+        EXPECT_EQ(c->bg_paint().width(), k.size.width) << where;
+        EXPECT_EQ(c->bg_paint().height(), k.size.height) << where;
+        EXPECT_EQ(c->target_paint_x(), k.paint_x) << where;
+        EXPECT_EQ(c->target_paint_y(), k.paint_y) << where;
+        EXPECT_EQ(c->face_canvas_x(), k.face_x) << where;
+        EXPECT_EQ(c->face_canvas_y(), k.face_y) << where;
+        EXPECT_EQ(pixel(c->bg_paint(), k.face_x, k.face_y), (Rgba{1, 2, 3, 255})) << where;
+        EXPECT_EQ(pixel(c->bg_paint(), k.paint_x + 199, k.paint_y + 299), (Rgba{90, 120, 150, 255}))
+            << where;
+        EXPECT_EQ(c->bg_size().width, 200 + c->left_extend() + c->right_extend()) << where;
+        EXPECT_EQ(c->bg_size().height, 300 + c->top_extend() + c->button_extend()) << where;
+    }
+}
+
+TEST(FaceCanvasLayout, TheValuesReachedDecideTheCanvasNotTheWayThere) {
+    // Each sequence ends at (-10, 650): typed key by key, corrected after a slip, stepped by the
+    // wheel, or with the face chosen last. Every one gives the canvas that setting the two
+    // values at once gives.
+    struct Sequence {
+        const char* what;
+        std::vector<std::pair<char, int>> moves;  // 'x', 'y', or 'f' to choose the face
+    };
+    const Sequence sequences[] = {
+        {"typed", {{'f', 0}, {'x', -1}, {'x', -10}, {'y', 6}, {'y', 65}, {'y', 650}}},
+        {"slip corrected",
+         {{'f', 0},
+          {'x', -1},
+          {'x', -10},
+          {'y', 6},
+          {'y', 65},
+          {'y', 650},
+          {'y', 6500},
+          {'y', 650}}},
+        {"wheel", {{'f', 0}, {'x', 15}, {'x', -10}, {'y', 900}, {'y', 650}}},
+        {"face last", {{'x', -500}, {'x', -10}, {'y', -40}, {'y', 650}, {'f', 0}}},
+        {"other face between", {{'f', 0}, {'x', -10}, {'y', 650}, {'f', 1}, {'f', 0}}},
+    };
+    TempDir dir;
+    const auto painting = flat_painting(dir, 456, 700);
+    const std::string faces[] = {
+        face_file(dir, "1.png", Image::filled(64, 80, {200, 0, 0, 200})),
+        face_file(dir, "1 #1.png", Image::filled(300, 900, {0, 200, 0, 255}))};
+    for (const bool blend : {false, true}) {
+        RecordedCanvas direct(painting, 40, 30);
+        direct->set_is_alpha_paste(blend);
+        direct->set_target_face(faces[0]);
+        direct->set_pos_x(-10);
+        direct->set_pos_y(650);
+        ASSERT_EQ(direct->bg_size(), (CanvasSize{466, 730}));
+        for (const auto& sequence : sequences) {
+            RecordedCanvas c(painting, 40, 30);
+            c->set_is_alpha_paste(blend);
+            for (const auto& [what, value] : sequence.moves) {
+                const bool taken = what == 'f'   ? c->set_target_face(faces[value])
+                                   : what == 'x' ? c->set_pos_x(value)
+                                                 : c->set_pos_y(value);
+                ASSERT_TRUE(taken) << sequence.what << " " << what << " " << value;
+            }
+            EXPECT_EQ(c->bg_size(), direct->bg_size()) << sequence.what;
+            EXPECT_EQ(c->bg_paint(), direct->bg_paint()) << sequence.what;
+            EXPECT_EQ(c->export_job().pos_x, 0) << sequence.what;
+            EXPECT_EQ(c->export_job().paint_x, 10) << sequence.what;
         }
     }
 }
 
-TEST(FaceCanvasWidening, LeftWideningMovesThePaintingUnderTheFace) {
+TEST(FaceCanvasLayout, EachMoveSaysHowFarTheCanvasReachesOnItsAxis) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 200, 300), 50, 50);
+    c->set_target_face(face_file(dir, "1.png", Image::filled(100, 100, {1, 2, 3, 255})));
+    struct Move {
+        char axis;
+        int value;
+        const char* status;  // "" when the move says nothing
+    };
+    const Move moves[] = {
+        {'x', -10, "画布向左扩展10像素"},     {'x', -5, "画布向左扩展5像素"},
+        {'x', 20, "尺寸修改为：(200, 300)"},  {'x', 30, ""},
+        {'x', 140, "画布向右扩展40像素"},     {'x', 150, "画布向右扩展50像素"},
+        {'y', -3, "画布向上扩展3像素"},       {'y', 260, "画布向下扩展60像素"},
+        {'y', 100, "尺寸修改为：(250, 300)"},
+    };
+    for (const auto& move : moves) {
+        c.statuses.clear();
+        move.axis == 'x' ? c->set_pos_x(move.value) : c->set_pos_y(move.value);
+        EXPECT_EQ(c.last_status(), move.status) << move.axis << " " << move.value;
+    }
+}
+
+TEST(FaceCanvasLayout, LeftOfThePaintingMovesThePaintingUnderTheFace) {
     TempDir dir;
     RecordedCanvas c(flat_painting(dir, 20, 10, {9, 9, 9, 255}), 40, 40);
     c->set_target_face(face_file(dir, "1.png", Image::filled(4, 4, {200, 0, 0, 255})));
@@ -119,15 +176,14 @@ TEST(FaceCanvasWidening, LeftWideningMovesThePaintingUnderTheFace) {
     EXPECT_EQ(pixel(canvas, 6, 5), (Rgba{9, 9, 9, 255}));    // the painting from x = 6
     EXPECT_EQ(c.view_w, 40);
     EXPECT_EQ(c.view_h, 40);
-    EXPECT_EQ(c.view[0], 200);
 }
 
-TEST(FaceCanvasWidening, TheCanvasNeverPassesTheSizeLimit) {
+TEST(FaceCanvasLayout, TheCanvasNeverPassesTheSizeLimit) {
     TempDir dir;
     RecordedCanvas c(flat_painting(dir, 20, 10), 8, 8);
     c->set_target_face(face_file(dir, "1.png", Image::filled(4, 4, {1, 1, 1, 255})));
     c->set_pos_x(3);
-    const int moves[] = {-max_image_side, max_image_side - 3, 1 << 30};
+    const int moves[] = {-max_image_side, max_image_side - 3, 1 << 30, -(1 << 30)};
     for (int v : moves) {
         c.statuses.clear();
         EXPECT_FALSE(c->set_pos_x(v)) << v;
@@ -138,11 +194,17 @@ TEST(FaceCanvasWidening, TheCanvasNeverPassesTheSizeLimit) {
         EXPECT_EQ(c->bg_size(), (CanvasSize{20, 10})) << v;
         EXPECT_EQ(c->pos_y(), 0) << v;
     }
-    // Right up to the limit is still allowed.
+    // Right up to the limit on either side is still allowed.
+    EXPECT_TRUE(c->set_pos_x(-(max_image_side - 20)));
+    EXPECT_EQ(c->bg_size().width, max_image_side);
     EXPECT_TRUE(c->set_pos_x(max_image_side - 4));
     EXPECT_EQ(c->bg_size().width, max_image_side);
-    EXPECT_THROW(c->set_top_extend(-1), ValueError);
-    EXPECT_EQ(c->top_extend(), 0);
+    // A wider face there would pass it: the face stays as it was.
+    c.statuses.clear();
+    EXPECT_FALSE(c->set_target_face(face_file(dir, "2.png", Image::filled(5, 4, {2, 2, 2, 255}))));
+    EXPECT_EQ(c.last_status(), "画布不能超过16384×16384像素，未换表情");
+    EXPECT_EQ(c->target_face().width(), 4);
+    EXPECT_EQ(c->bg_size().width, max_image_side);
 }
 
 TEST(FaceCanvasView, OffsetIsClampedIntoTheCanvas) {
@@ -170,31 +232,68 @@ TEST(FaceCanvasView, OffsetIsClampedIntoTheCanvas) {
     EXPECT_EQ(c.view[(100 * 10) * 4], 5);
 }
 
-TEST(FaceCanvasMinSize, ShrinksToPaintingAndFaceAndKeepsExtensionsInStep) {
+TEST(FaceCanvasView, ANewCanvasClampsTheOffsetAgain) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 100, 50), 80, 40);
+    c->set_target_face(face_file(dir, "1.png", Image::filled(10, 10, {1, 2, 3, 255})));
+    c->set_pos_x(300);
+    c->set_target_x(200);
+    EXPECT_EQ(c->view_x(), 200);
+    c->set_pos_x(0);  // back to the painting's 100 pixels
+    EXPECT_EQ(c->view_x(), 20);
+    EXPECT_EQ(c->target_x(), "20");
+}
+
+TEST(FaceCanvasView, FittedThenZoomedAroundThePointer) {
+    TempDir dir;
+    RecordedCanvas c(flat_painting(dir, 400, 200, {5, 6, 7, 255}), 100, 100);
+    c->set_target_face(face_file(dir, "1.png", Image::filled(10, 10, {200, 0, 0, 255})));
+    c->fit_view();
+    EXPECT_TRUE(c->view_fitted());
+    EXPECT_DOUBLE_EQ(c->view_scale(), 0.25);
+    EXPECT_EQ(c->visible_w(), 400);
+    EXPECT_EQ(c->view_y(), -200);  // the canvas's 200 rows at the bottom of the 400 shown
+    EXPECT_EQ(c.view_w, 100);
+    EXPECT_EQ(c.view_h, 100);
+    EXPECT_EQ(c.view[(75 * 100 + 50) * 4], 5);
+
+    c->zoom_view(1.0, 50, 50);  // canvas point (200, 0) stays under the pointer
+    EXPECT_FALSE(c->view_fitted());
+    EXPECT_EQ(c->view_x(), 150);
+    EXPECT_EQ(c->view_y(), 0);
+    c->zoom_view(4.0, 0, 0);  // each canvas pixel a block of 4
+    EXPECT_EQ(c->visible_w(), 25);
+    c->set_pos_x(150);
+    c->set_pos_y(0);
+    EXPECT_EQ(c.view[(3 * 100 + 3) * 4], 200);
+    EXPECT_EQ(c.view[(3 * 100 + 40) * 4], 5);  // canvas x 160: the painting
+
+    c->zoom_view(0.01, 0, 0);  // no further out than the fit
+    EXPECT_TRUE(c->view_fitted());
+    c->set_pos_x(-400);  // a fitted view fits the canvas again
+    EXPECT_DOUBLE_EQ(c->view_scale(), 100.0 / 800);
+}
+
+TEST(FaceCanvasMinSize, TheCanvasIsAlreadyTheSmallest) {
     TempDir dir;
     RecordedCanvas c(flat_painting(dir, 200, 300), 100, 100);
-    c->set_pos_x(-50);  // before any face: widens by 50, the painting at x = 50
     c->set_target_face(face_file(dir, "1.png", Image::filled(60, 60, {1, 2, 3, 255})));
-    c->set_pos_x(10);
+    c->set_pos_x(-40);
     c->set_pos_y(20);
-    ASSERT_EQ(c->target_paint_x(), 50);
     c->min_size();
     EXPECT_EQ(c->bg_size(), (CanvasSize{240, 300}));
     EXPECT_EQ(c->target_paint_x(), 40);
     EXPECT_EQ(c->target_paint_y(), 0);
-    EXPECT_EQ(c->pos_x(), 0);
-    EXPECT_EQ(c->pos_y(), 20);
+    EXPECT_EQ(c->face_canvas_x(), 0);
+    EXPECT_EQ(c->face_canvas_y(), 20);
     EXPECT_EQ(c.last_status(), "尺寸修改为：(240, 300)");
-    EXPECT_EQ(c->left_extend(), 40);
-    EXPECT_EQ(c->right_extend(), 0);
     EXPECT_EQ(pixel(c->bg_paint(), 0, 20), (Rgba{1, 2, 3, 255}));
     EXPECT_EQ(pixel(c->bg_paint(), 40, 0), (Rgba{90, 120, 150, 255}));
-
-    // A later move across the left edge widens the canvas from where it stands.
-    c->set_pos_x(-5);
-    EXPECT_EQ(c->bg_size(), (CanvasSize{245, 300}));
-    EXPECT_EQ(c->target_paint_x(), 45);
-    EXPECT_EQ(c.last_status(), "画布向左扩展45像素");
+    // A face inside the painting leaves the painting's size.
+    c->set_pos_x(10);
+    c->min_size();
+    EXPECT_EQ(c->bg_size(), (CanvasSize{200, 300}));
+    EXPECT_EQ(c.last_status(), "尺寸修改为：(200, 300)");
 }
 
 TEST(FaceCanvasCompose, WithoutAFaceThePaintingIsComposedAlone) {

@@ -92,7 +92,7 @@ class ScriptedDesktop : public Desktop {
         requests.push_back(r);
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected chooser: " << r.message.utf8_string();
-            return std::nullopt;
+            return {};
         }
         auto a = answers.front();
         answers.pop_front();

@@ -1,6 +1,7 @@
-// The face compositing dialog: its first state, the four fields with the text check, the wheel
-// with the step choice (turned through the X server too), every tab label shown, dropping faces
-// and stepping through a group by double-clicks.
+// The face compositing dialog: its first state, the four fields with the text check, the canvas
+// laid out from the field values, the wheel with the step choice (turned through the X server
+// too), zooming the view, every tab label shown, dropping or adding faces and stepping through a
+// group by double-clicks.
 #include <chrono>
 #include <functional>
 #include <set>
@@ -24,37 +25,81 @@ TEST_F(FaceMatchTest, OpensOnTheViewPageWithThePaintingShown) {
     EXPECT_EQ(shown.GetSize(), wxSize(canvas().main_view_w(), canvas().main_view_h()));
     EXPECT_GT(canvas().main_view_w(), 100);
     EXPECT_GT(canvas().main_view_h(), 100);
+    // The whole painting fits the view, never enlarged; where it leaves room, the room is
+    // before it, as for any canvas smaller than what the view shows.
+    EXPECT_TRUE(canvas().view_fitted());
+    EXPECT_LT(canvas().view_scale(), 1.0);
     const wxImage image = shown.ConvertToImage();
-    EXPECT_EQ(image.GetBlue(10, 10), 150);
+    EXPECT_EQ(image.GetBlue(canvas().main_view_w() - 2, canvas().main_view_h() - 2), 150);
+    EXPECT_EQ(text("m_textCtrl_pic_x"), canvas().target_x());
+    EXPECT_EQ(text("m_textCtrl_pic_y"), canvas().target_y());
 }
 
 TEST_F(FaceMatchTest, TypingFaceXOneCharacterAtATime) {
     open(flat_item(300, 200));
     drop({face("f/1.png", 20, 20)});
+    double_click(0);
     ASSERT_TRUE(face_page_enabled());
     field("m_textCtrl_x_value")->Clear();  // an emptied field changes nothing
     EXPECT_EQ(text("m_textCtrl_x_value"), "");
     EXPECT_EQ(canvas().bg_size(), (CanvasSize{300, 200}));
 
+    // The field holds the face's place relative to the painting: what is typed is what it means.
     struct Step {
         const char* key;
-        int left_extend;
+        int pos_x;
+        int width;
         const char* shown;
     };
-    const Step steps[] = {{"-", 0, "-"}, {"5", 5, "-5"}, {"0", 55, "-50"}};
+    const Step steps[] = {{"-", 0, 300, "-"}, {"5", -5, 305, "-5"}, {"0", -50, 350, "-50"}};
     for (const auto& step : steps) {
         type("m_textCtrl_x_value", step.key);
-        EXPECT_EQ(canvas().left_extend(), step.left_extend) << step.shown;
-        EXPECT_EQ(canvas().bg_size().width, 300 + step.left_extend) << step.shown;
-        EXPECT_EQ(canvas().pos_x(), 0) << step.shown;
+        EXPECT_EQ(canvas().pos_x(), step.pos_x) << step.shown;
+        EXPECT_EQ(canvas().bg_size().width, step.width) << step.shown;
+        EXPECT_EQ(canvas().face_canvas_x(), 0) << step.shown;
         EXPECT_EQ(text("m_textCtrl_x_value"), step.shown);
     }
-    EXPECT_EQ(status(), "画布向左扩展55像素");
+    EXPECT_EQ(status(), "画布向左扩展50像素");
+}
+
+TEST_F(FaceMatchTest, AValueBeyondTheLargestCanvasMarksTheField) {
+    open(flat_item(300, 200));
+    drop({face("f/1.png", 20, 20)});
+    double_click(0);
+    wxTextCtrl* x = field("m_textCtrl_x_value");
+    const wxColour normal = x->GetBackgroundColour();
+    x->ChangeValue(wxS(""));
+    type("m_textCtrl_x_value", "-2000");
+    EXPECT_EQ(canvas().bg_size().width, 2300);
+    type("m_textCtrl_x_value", "0");  // -20000: past 16384
+    EXPECT_EQ(text("m_textCtrl_x_value"), "-20000");
+    EXPECT_EQ(canvas().pos_x(), -2000);
+    EXPECT_EQ(canvas().bg_size().width, 2300);
+    EXPECT_EQ(status(), "画布不能超过16384×16384像素，未移动");
+    EXPECT_NE(x->GetBackgroundColour(), normal);
+    type("m_textCtrl_x_value", "0000000000");  // no longer a whole number at all
+    EXPECT_NE(x->GetBackgroundColour(), normal);
+    x->SetValue(wxS("-20"));
+    EXPECT_EQ(x->GetBackgroundColour(), normal);
+    EXPECT_EQ(canvas().bg_size().width, 320);
+}
+
+TEST_F(FaceMatchTest, ChoosingAnotherFaceLaysTheCanvasOutAgain) {
+    open(flat_item(300, 200));
+    drop({face("f/1.png", 20, 20), face("f/2.png", 60, 10)});
+    double_click(0);
+    field("m_textCtrl_x_value")->SetValue(wxS("270"));
+    EXPECT_EQ(canvas().bg_size(), (CanvasSize{300, 200}));
+    double_click(1);
+    EXPECT_EQ(canvas().bg_size(), (CanvasSize{330, 200}));
+    double_click(0);
+    EXPECT_EQ(canvas().bg_size(), (CanvasSize{300, 200}));
 }
 
 TEST_F(FaceMatchTest, FieldsTakeOnlyWholeNumbers) {
     open(flat_item(1200, 900));
     drop({face("f/1.png", 20, 20)});
+    zoom_to_actual_size();  // so that the view shows less than the painting
     struct Case {
         const char* field;
         const char* typed;
@@ -89,12 +134,13 @@ TEST_F(FaceMatchTest, WheelMovesByTheChosenStep) {
     field("m_textCtrl_x_value")->SetValue(wxS("10"));
     wheel("m_textCtrl_x_value", 120);  // away from the user: 25 to the left
     EXPECT_EQ(canvas().left_extend(), 15);
-    EXPECT_EQ(canvas().pos_x(), 0);
-    EXPECT_EQ(text("m_textCtrl_x_value"), "0");
+    EXPECT_EQ(canvas().pos_x(), -15);
+    EXPECT_EQ(text("m_textCtrl_x_value"), "-15");
     wheel("m_textCtrl_x_value", -360);  // towards the user: one step, whatever the rotation
-    EXPECT_EQ(canvas().pos_x(), 25);
+    EXPECT_EQ(canvas().pos_x(), 10);
+    EXPECT_EQ(canvas().bg_size().width, 300);
     wheel("m_textCtrl_x_value", 0);
-    EXPECT_EQ(canvas().pos_x(), 25);
+    EXPECT_EQ(canvas().pos_x(), 10);
 
     choose_step_entry(3);
     wheel("m_textCtrl_y_value", -120);  // 250 down: 250 + 20 - 200 more at the bottom
@@ -113,6 +159,7 @@ TEST_F(FaceMatchTest, ARealWheelTurnOverEachFieldMovesByOneStep) {
     open(flat_item(1200, 900));
     drop({face("f/1.png", 20, 20)});
     double_click(0);
+    zoom_to_actual_size();
     choose_step_entry(1);  // 25
     auto* notebook = control<wxNotebook>("m_notebook_info");
     struct Case {
@@ -140,6 +187,43 @@ TEST_F(FaceMatchTest, ARealWheelTurnOverEachFieldMovesByOneStep) {
         EXPECT_TRUE(pump_until([&] { return c.value() == c.expected; })) << c.value();
         EXPECT_EQ(text(c.field), std::to_string(c.expected));
     }
+}
+
+TEST_F(FaceMatchTest, TheWheelOverTheViewZoomsAroundThePointer) {
+    open(flat_item(1200, 900));
+    const double fitted = canvas().view_scale();
+    wheel_over_view(120, wxPoint(0, 0));
+    EXPECT_GT(canvas().view_scale(), fitted);
+    EXPECT_FALSE(canvas().view_fitted());
+    zoom_to_actual_size();
+    EXPECT_EQ(text("m_textCtrl_pic_x"), canvas().target_x());
+    wheel_over_view(-120 * 40, wxPoint(0, 0));  // never further out than the whole painting
+    EXPECT_TRUE(canvas().view_fitted());
+    EXPECT_DOUBLE_EQ(canvas().view_scale(), fitted);
+    EXPECT_EQ(text("m_textCtrl_pic_y"), canvas().target_y());
+    if (!x_input_available()) return;
+    // Turned through the X server over the picture.
+    dialog_->Raise();
+    pump_events(std::chrono::milliseconds(200));
+    ASSERT_TRUE(wheel_at(screen_centre(control("m_bitmap_main_view")), 4));
+    EXPECT_TRUE(pump_until([&] { return canvas().view_scale() > fitted; }));
+}
+
+TEST_F(FaceMatchTest, AddingFacesDoesWhatADropDoes) {
+    open(flat_item(300, 200));
+    const std::string a0 = face("f/3.png", 10, 10), b0 = face("f/4.png", 14, 14);
+    desktop_.open_files_answers.push_back({});  // cancelled: nothing changes
+    press(dialog_, "m_button_add_face");
+    EXPECT_TRUE(listed().empty());
+    EXPECT_FALSE(face_page_enabled());
+    desktop_.open_files_answers.push_back(std::vector<wxString>{wxString::FromUTF8(a0), wxString::FromUTF8(path_text("f/x.png")), wxString::FromUTF8(b0)});
+    press(dialog_, "m_button_add_face");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"3", "4"}));
+    EXPECT_TRUE(face_page_enabled());
+    ASSERT_EQ(desktop_.requests.size(), 2u);
+    EXPECT_EQ(desktop_.requests[1].message.utf8_string(), "添加表情");
+    EXPECT_NE(desktop_.requests[1].style & wxFD_MULTIPLE, 0);
+    EXPECT_EQ(control<wxButton>("m_button_add_face")->GetLabel().utf8_string(), "添加表情…");
 }
 
 TEST_F(FaceMatchTest, EveryTabLabelShows) {
@@ -243,7 +327,9 @@ TEST_F(FaceMatchTest, BlendModeFollowsTheCheckBox) {
     EXPECT_EQ(at_origin(), (Rgba{149, 149, 149, 255}));
     const wxImage view =
         control<wxStaticBitmap>("m_bitmap_main_view")->GetBitmap().ConvertToImage();
-    EXPECT_EQ(view.GetRed(0, 0), 149);
+    // The 40 x 40 canvas, smaller than the view, shows at 100 % where the clamped offset puts it.
+    ASSERT_DOUBLE_EQ(canvas().view_scale(), 1.0);
+    EXPECT_EQ(view.GetRed(-canvas().view_x(), -canvas().view_y()), 149);
 }
 
 TEST_F(FaceMatchTest, APaintingThatCannotBeRestoredMakesNoDialog) {

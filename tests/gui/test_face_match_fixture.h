@@ -96,6 +96,23 @@ class FaceMatchTest : public ::testing::Test {
         event.m_wheelDelta = 120;
         target->ProcessWindowEvent(event);
     }
+    // A wheel turn over the painting view, at `at` in the picture.
+    void wheel_over_view(int rotation, wxPoint at) {
+        auto* view = control("m_bitmap_main_view");
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(view);
+        event.SetPosition(at);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        view->ProcessWindowEvent(event);
+    }
+    // Zooms the view in from its fit until one canvas pixel is one view pixel.
+    void zoom_to_actual_size() {
+        for (int i = 0; i < 10 && canvas().view_scale() < 1.0; ++i)
+            wheel_over_view(120, wxPoint(0, 0));
+        ASSERT_DOUBLE_EQ(canvas().view_scale(), 1.0);
+    }
     void choose_step(int index) { press(dialog_, "m_choice_step", wxEVT_CHOICE, index); }
     void choose_step_entry(int index) {
         control<wxChoice>("m_choice_step")->SetSelection(index);

@@ -4,9 +4,15 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include <wx/checkbox.h>
 #include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
@@ -19,6 +25,7 @@
 #include "image/png_codec.h"
 #include "painting_fixture.h"
 #include "platform/files.h"
+#include "structs_classes/drop_order_face.h"
 #include "x_input.h"
 
 namespace kestrune::testing {
@@ -88,6 +95,69 @@ TEST_F(RealKeys, EnterInTheFaceExportChooserEndsItOnce) {
     pump_events(std::chrono::milliseconds(500));  // whatever the key left behind
     EXPECT_TRUE(entered);
     EXPECT_EQ(desktop.save_requests, 1);
+    dialog->Destroy();
+    pump_events();
+}
+
+TEST_F(RealKeys, FaceFieldsTypedKeyByKeyGiveWhatTheValuesGive) {
+    // The canvas a user gets by typing, slips and corrections included, is the one the command
+    // line and the engine give for the values the fields end with.
+    TempWorkPath work;
+    const std::filesystem::path texture = work.path() / "painting.png";
+    write_png(texture, Image::filled(456, 300, {90, 120, 150, 255}));
+    const std::filesystem::path face = work.path() / "1.png";
+    write_png(face, Image::filled(40, 50, {200, 30, 30, 160}));
+    auto item = std::make_shared<PerInfo>("painting", "甲");
+    item->set_tex_path(files::to_utf8(texture));
+    item->set_must_able(true);
+    ScriptedDesktop desktop;
+    FaceExports exports;
+    wxWeakRef<FaceMatchFrame> dialog = new FaceMatchFrame(nullptr, item, desktop, exports);
+    dialog->Show();
+    ASSERT_TRUE(pump_until([&] { return dialog->IsActive(); }));
+    auto* list = find_control<wxListBox>(dialog, "m_listBox_import_face");
+    auto* drop = dynamic_cast<FaceDragOrder*>(list->GetDropTarget());
+    ASSERT_NE(drop, nullptr);
+    drop->OnDropFiles(0, 0, wxArrayString(1, wxString::FromUTF8(files::to_utf8(face))));
+    list->SetSelection(0);
+    press(dialog, "m_listBox_import_face", wxEVT_LISTBOX_DCLICK, 0);
+    auto* blend = find_control<wxCheckBox>(dialog, "m_checkBox_alpha");
+    blend->SetValue(true);
+    press(dialog, "m_checkBox_alpha", wxEVT_CHECKBOX, 1);
+    find_control<wxNotebook>(dialog, "m_notebook_info")->SetSelection(0);
+
+    struct Field {
+        const char* name;
+        std::vector<std::string> keys;
+        const char* shown;
+    };
+    const Field fields[] = {
+        {"m_textCtrl_x_value", {"ctrl+a", "BackSpace", "minus", "1", "0"}, "-10"},
+        // A slip: 6500, then the last 0 taken back.
+        {"m_textCtrl_y_value", {"ctrl+a", "BackSpace", "6", "5", "0", "0", "BackSpace"}, "650"},
+    };
+    for (const auto& f : fields) {
+        auto* field = find_control<wxTextCtrl>(dialog, f.name);
+        field->SetFocus();
+        ASSERT_TRUE(pump_until([&] { return field->HasFocus(); })) << f.name;
+        for (const auto& key : f.keys) ASSERT_TRUE(xdotool({"key", "--clearmodifiers", key}));
+        EXPECT_TRUE(pump_until([&] { return field->GetValue().utf8_string() == f.shown; }))
+            << f.name << ": " << field->GetValue().utf8_string();
+    }
+
+    FaceCanvas& typed = dialog->canvas();
+    FaceCanvas direct(item, 1, 1, {}, {});
+    direct.set_target_face(files::to_utf8(face));
+    direct.set_is_alpha_paste(true);
+    direct.set_pos_x(-10);
+    direct.set_pos_y(650);
+    EXPECT_EQ(typed.pos_x(), -10);
+    EXPECT_EQ(typed.pos_y(), 650);
+    EXPECT_EQ(typed.bg_size(), (CanvasSize{466, 700}));
+    EXPECT_EQ(typed.bg_size(), direct.bg_size());
+    EXPECT_EQ(typed.bg_paint(), direct.bg_paint());
+    EXPECT_EQ(typed.export_job().pos_x, direct.export_job().pos_x);
+    EXPECT_EQ(typed.export_job().paint_y, direct.export_job().paint_y);
     dialog->Destroy();
     pump_events();
 }

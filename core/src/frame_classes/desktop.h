@@ -35,9 +35,11 @@ class Desktop {
     virtual std::optional<wxString> choose_open_file(const ChooserRequest& request) = 0;
     virtual std::optional<wxString> choose_save_file(const ChooserRequest& request) = 0;
     // Several files at once (the style holds wxFD_MULTIPLE): every picked path, or no value
-    // when the user cancels.
-    virtual std::optional<std::vector<wxString>> choose_open_files(
-        const ChooserRequest& request) = 0;
+    // when the user cancels. Services that pick one file at a time give that one.
+    virtual std::optional<std::vector<wxString>> choose_open_files(const ChooserRequest& request) {
+        if (auto one = choose_open_file(request)) return std::vector<wxString>{*one};
+        return std::nullopt;
+    }
 
     // Called on the GUI thread with the reason when a folder could not be shown.
     using OpenFailed = std::function<void(const std::string& reason)>;

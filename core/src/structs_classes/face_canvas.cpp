@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/translation.h"
@@ -28,6 +30,79 @@ std::uint8_t blend_channel(std::uint8_t cb, std::uint8_t cf, double s) {
     const double back = std::trunc(static_cast<double>(cb) * keep);
     const double front = std::trunc(static_cast<double>(cf) * s);
     return static_cast<std::uint8_t>(back + front);
+}
+
+// Zooming in shows each canvas pixel as a block, so that a face can be placed to the pixel.
+Image enlarge_nearest(const Image& source, int width, int height, double scale) {
+    Image out(width, height, PixelFormat::RGBA);
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] =
+            std::min(source.width() - 1, static_cast<int>(x / scale));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from =
+            source.row(std::min(source.height() - 1, static_cast<int>(y / scale)));
+        std::uint8_t* to = out.row(y);
+        for (int x = 0; x < width; ++x, to += 4) {
+            const std::uint8_t* p = from + columns[static_cast<std::size_t>(x)] * 4;
+            std::copy(p, p + 4, to);
+        }
+    }
+    return out;
+}
+
+// Zooming out averages the canvas pixels under each view pixel, weighted by their alpha so that
+// transparent ones lend no colour. A box rather than the Lanczos filter of the previews: the view
+// is drawn again at every keystroke, and a large painting must not make typing lag.
+Image shrink_box(const Image& source, int width, int height) {
+    Image out(width, height, PixelFormat::RGBA);
+    const std::int64_t source_w = source.width(), source_h = source.height();
+    std::vector<int> first_column(static_cast<std::size_t>(width) + 1);
+    for (int x = 0; x <= width; ++x)
+        first_column[static_cast<std::size_t>(x)] = static_cast<int>(x * source_w / width);
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        const int top = static_cast<int>(y * source_h / height);
+        const int bottom = static_cast<int>((y + 1) * source_h / height);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = top; row < bottom; ++row) {
+            const std::uint8_t* p = source.row(row);
+            for (int x = 0; x < width; ++x) {
+                std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+                const int end = first_column[static_cast<std::size_t>(x) + 1];
+                for (int column = first_column[static_cast<std::size_t>(x)]; column < end;
+                     ++column, p += 4) {
+                    const std::uint32_t alpha = p[3];
+                    sum[0] += p[0] * alpha;
+                    sum[1] += p[1] * alpha;
+                    sum[2] += p[2] * alpha;
+                    sum[3] += alpha;
+                }
+            }
+        }
+        std::uint8_t* to = out.row(y);
+        for (int x = 0; x < width; ++x, to += 4) {
+            const std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+            const std::uint64_t count =
+                static_cast<std::uint64_t>(bottom - top) *
+                static_cast<std::uint64_t>(first_column[static_cast<std::size_t>(x) + 1] -
+                                           first_column[static_cast<std::size_t>(x)]);
+            if (sum[3] == 0) {
+                std::fill(to, to + 4, 0);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                to[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+            to[3] = static_cast<std::uint8_t>((sum[3] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
+// How many canvas pixels `view` view pixels show at `scale`; a hair of rounding error is not a
+// pixel more.
+int canvas_pixels(int view, double scale) {
+    return std::max(1, static_cast<int>(std::ceil(view / scale - 1e-9)));
 }
 
 }  // namespace
@@ -83,13 +158,19 @@ Image FaceCanvas::compose(int width, int height, const Image* painting, int pain
 }
 
 void FaceCanvas::paste_target_face() {
-    bg_paint_ = compose(bg_size_.width, bg_size_.height, target_img_.get(), target_paint_x_,
-                        target_paint_y_, target_face_, pos_x_, pos_y_, is_alpha_paste_);
+    bg_paint_ =
+        compose(bg_size_.width, bg_size_.height, target_img_.get(), target_paint_x_,
+                target_paint_y_, target_face_, face_canvas_x(), face_canvas_y(), is_alpha_paste_);
 }
 
 void FaceCanvas::paint_move(int x, int y) {
     if (!view_) return;
-    const Image view = bg_paint_.crop(x, y, x + main_view_w_, y + main_view_h_);
+    const int seen_w = visible_w(), seen_h = visible_h();
+    Image view = bg_paint_.crop(x, y, x + seen_w, y + seen_h);
+    if (seen_w != main_view_w_ || seen_h != main_view_h_) {
+        view = view_scale_ < 1.0 ? shrink_box(view, main_view_w_, main_view_h_)
+                                 : enlarge_nearest(view, main_view_w_, main_view_h_, view_scale_);
+    }
     view_(view.data(), view.width(), view.height());
 }
 
@@ -109,117 +190,144 @@ void FaceCanvas::set_input_values(FaceGroups groups) {
     for (const auto& [key, paths] : input_values_) view_list_.push_back(key);
 }
 
-void FaceCanvas::set_target_face(const std::string& path) {
+bool FaceCanvas::set_target_face(const std::string& path) {
     Image face = read_png(files::from_utf8(path));
-    target_face_ = face.format() == PixelFormat::RGBA ? std::move(face) : face.to_rgba();
-    add_face();
+    if (face.format() != PixelFormat::RGBA) face = face.to_rgba();
+    const auto layout = layout_for(pos_x_, pos_y_, face.width(), face.height(),
+                                   tr("画布不能超过{side}×{side}像素，未换表情"));
+    if (!layout) return false;
+    target_face_ = std::move(face);
+    apply(*layout);
+    return true;
 }
 
-void FaceCanvas::set_bg_size(CanvasSize size) {
-    check_canvas_size(size.width, size.height);
-    bg_size_ = size;
+// ---- layout --------------------------------------------------------------------------------
+
+std::optional<FaceCanvas::Layout> FaceCanvas::layout_for(int x, int y, int face_w, int face_h,
+                                                         const std::string& refused) const {
+    std::int64_t left = 0, top = 0;
+    std::int64_t right = target_size_.width, bottom = target_size_.height;
+    if (face_w > 0 && face_h > 0) {
+        left = std::min<std::int64_t>(left, x);
+        top = std::min<std::int64_t>(top, y);
+        right = std::max<std::int64_t>(right, std::int64_t{x} + face_w);
+        bottom = std::max<std::int64_t>(bottom, std::int64_t{y} + face_h);
+    }
+    if (right - left > max_image_side || bottom - top > max_image_side) {
+        status(fill(refused, {{"side", std::to_string(max_image_side)}}));
+        return std::nullopt;
+    }
+    return Layout{{static_cast<int>(right - left), static_cast<int>(bottom - top)},
+                  static_cast<int>(-left),
+                  static_cast<int>(-top)};
+}
+
+void FaceCanvas::apply(const Layout& layout) {
+    bg_size_ = layout.size;
+    target_paint_x_ = layout.paint_x;
+    target_paint_y_ = layout.paint_y;
+    if (view_fitted_) view_scale_ = fit_scale();
     paste_target_face();
+    clamp_view_offset();
+    paint_move(target_x_, target_y_);
 }
 
-// ---- extensions ----------------------------------------------------------------------------
-
-CanvasSize FaceCanvas::extended(std::int64_t top, std::int64_t left, std::int64_t right,
-                                std::int64_t bottom) const {
-    if (top < 0 || left < 0 || right < 0 || bottom < 0)
-        throw ValueError("canvas extensions are never negative");
-    const std::int64_t width = target_size_.width + left + right;
-    const std::int64_t height = target_size_.height + top + bottom;
-    check_canvas_size(width, height);
-    return {static_cast<int>(width), static_cast<int>(height)};
-}
-
-void FaceCanvas::set_top_extend(int t) {
-    const CanvasSize size = extended(t, left_extend_, right_extend_, button_extend_);
-    target_paint_y_ = t;
-    set_bg_size(size);
-    top_extend_ = t;
-}
-
-void FaceCanvas::set_left_extend(int l) {
-    const CanvasSize size = extended(top_extend_, l, right_extend_, button_extend_);
-    target_paint_x_ = l;
-    set_bg_size(size);
-    left_extend_ = l;
-}
-
-void FaceCanvas::set_right_extend(int r) {
-    set_bg_size(extended(top_extend_, left_extend_, r, button_extend_));
-    right_extend_ = r;
-}
-
-void FaceCanvas::set_button_extend(int b) {
-    set_bg_size(extended(top_extend_, left_extend_, right_extend_, b));
-    button_extend_ = b;
+void FaceCanvas::say_extension(bool horizontal, CanvasSize before) {
+    const auto say = [&](const std::string& text, int pixels) {
+        status(fill(text, {{"pixels", std::to_string(pixels)}}));
+    };
+    if (horizontal && left_extend() > 0) {
+        say(tr("画布向左扩展{pixels}像素"), left_extend());
+    } else if (horizontal && right_extend() > 0) {
+        say(tr("画布向右扩展{pixels}像素"), right_extend());
+    } else if (!horizontal && top_extend() > 0) {
+        say(tr("画布向上扩展{pixels}像素"), top_extend());
+    } else if (!horizontal && button_extend() > 0) {
+        say(tr("画布向下扩展{pixels}像素"), button_extend());
+    } else if (bg_size_ != before) {
+        status(fill(tr("尺寸修改为：{size}"), {{"size", bg_size_.to_string()}}));
+    }
 }
 
 // ---- face position -------------------------------------------------------------------------
 
-bool FaceCanvas::may_grow_to(std::int64_t width, std::int64_t height) const {
-    if (width <= max_image_side && height <= max_image_side) return true;
-    status(fill(tr("画布不能超过{side}×{side}像素，未移动"),
-                {{"side", std::to_string(max_image_side)}}));
-    return false;
-}
-
 bool FaceCanvas::set_pos_x(int v) {
-    if (v < 0) {
-        const std::int64_t left = left_extend_ - std::int64_t{v};
-        if (!may_grow_to(target_size_.width + left + right_extend_, bg_size_.height)) return false;
-        set_left_extend(static_cast<int>(left));
-        v = 0;
-        status(fill(tr("画布向左扩展{pixels}像素"), {{"pixels", std::to_string(left_extend_)}}));
-    } else if (const std::int64_t over = std::int64_t{v} + target_face_.width() - bg_size_.width;
-               over > 0) {
-        const std::int64_t right = right_extend_ + over;
-        if (!may_grow_to(target_size_.width + left_extend_ + right, bg_size_.height)) return false;
-        set_right_extend(static_cast<int>(right));
-        status(fill(tr("画布向右扩展{pixels}像素"), {{"pixels", std::to_string(right_extend_)}}));
-    }
+    const auto layout = layout_for(v, pos_y_, target_face_.width(), target_face_.height(),
+                                   tr("画布不能超过{side}×{side}像素，未移动"));
+    if (!layout) return false;
+    const CanvasSize before = bg_size_;
     pos_x_ = v;
-    add_face();
+    apply(*layout);
+    say_extension(true, before);
     return true;
 }
 
 bool FaceCanvas::set_pos_y(int v) {
-    if (v < 0) {
-        const std::int64_t top = top_extend_ - std::int64_t{v};
-        if (!may_grow_to(bg_size_.width, target_size_.height + top + button_extend_)) return false;
-        set_top_extend(static_cast<int>(top));
-        v = 0;
-        status(fill(tr("画布向上扩展{pixels}像素"), {{"pixels", std::to_string(top_extend_)}}));
-    } else if (const std::int64_t over = std::int64_t{v} + target_face_.height() - bg_size_.height;
-               over > 0) {
-        const std::int64_t bottom = button_extend_ + over;
-        if (!may_grow_to(bg_size_.width, target_size_.height + top_extend_ + bottom)) return false;
-        set_button_extend(static_cast<int>(bottom));
-        status(fill(tr("画布向下扩展{pixels}像素"), {{"pixels", std::to_string(button_extend_)}}));
-    }
+    const auto layout = layout_for(pos_x_, v, target_face_.width(), target_face_.height(),
+                                   tr("画布不能超过{side}×{side}像素，未移动"));
+    if (!layout) return false;
+    const CanvasSize before = bg_size_;
     pos_y_ = v;
-    add_face();
+    apply(*layout);
+    say_extension(false, before);
     return true;
 }
 
 // ---- view ----------------------------------------------------------------------------------
 
-int FaceCanvas::clamp_view(int v, int view, int canvas) const {
+int FaceCanvas::visible_w() const {
+    return canvas_pixels(main_view_w_, view_scale_);
+}
+
+int FaceCanvas::visible_h() const {
+    return canvas_pixels(main_view_h_, view_scale_);
+}
+
+int FaceCanvas::clamp_view(int v, int visible, int canvas) const {
     if (v < 0) v = 0;
     // Negative when the canvas is narrower than the view: the canvas then shows shifted.
-    if (std::int64_t{v} + view > canvas) v = canvas - view;
+    if (std::int64_t{v} + visible > canvas) v = canvas - visible;
     return v;
 }
 
+void FaceCanvas::clamp_view_offset() {
+    target_x_ = clamp_view(target_x_, visible_w(), bg_size_.width);
+    target_y_ = clamp_view(target_y_, visible_h(), bg_size_.height);
+}
+
 void FaceCanvas::set_target_x(int v) {
-    target_x_ = clamp_view(v, main_view_w_, bg_size_.width);
+    target_x_ = clamp_view(v, visible_w(), bg_size_.width);
     paint_move(target_x_, target_y_);
 }
 
 void FaceCanvas::set_target_y(int v) {
-    target_y_ = clamp_view(v, main_view_h_, bg_size_.height);
+    target_y_ = clamp_view(v, visible_h(), bg_size_.height);
+    paint_move(target_x_, target_y_);
+}
+
+double FaceCanvas::fit_scale() const {
+    return std::min({1.0, static_cast<double>(main_view_w_) / bg_size_.width,
+                     static_cast<double>(main_view_h_) / bg_size_.height});
+}
+
+void FaceCanvas::fit_view() {
+    view_scale_ = fit_scale();
+    view_fitted_ = true;
+    clamp_view_offset();
+    paint_move(target_x_, target_y_);
+}
+
+void FaceCanvas::zoom_view(double scale, int at_x, int at_y) {
+    const double lowest = fit_scale();
+    scale = std::clamp(scale, lowest, max_view_scale);
+    // The canvas point under the pointer stays under it.
+    const double point_x = target_x_ + at_x / view_scale_;
+    const double point_y = target_y_ + at_y / view_scale_;
+    view_fitted_ = scale <= lowest * (1 + 1e-9);
+    view_scale_ = view_fitted_ ? lowest : scale;
+    target_x_ = static_cast<int>(std::lround(point_x - at_x / view_scale_));
+    target_y_ = static_cast<int>(std::lround(point_y - at_y / view_scale_));
+    clamp_view_offset();
     paint_move(target_x_, target_y_);
 }
 
@@ -231,28 +339,8 @@ void FaceCanvas::set_is_alpha_paste(bool value) {
 // ---- exports -------------------------------------------------------------------------------
 
 void FaceCanvas::min_size() {
-    const std::int64_t begin_x = std::min(target_paint_x_, pos_x_);
-    const std::int64_t begin_y = std::min(target_paint_y_, pos_y_);
-    const std::int64_t end_x =
-        std::max<std::int64_t>(std::int64_t{target_paint_x_} + target_size_.width,
-                               std::int64_t{pos_x_} + target_face_.width());
-    const std::int64_t end_y =
-        std::max<std::int64_t>(std::int64_t{target_paint_y_} + target_size_.height,
-                               std::int64_t{pos_y_} + target_face_.height());
-    if (!may_grow_to(end_x - begin_x, end_y - begin_y)) return;
-    const CanvasSize size{static_cast<int>(end_x - begin_x), static_cast<int>(end_y - begin_y)};
-    pos_x_ -= static_cast<int>(begin_x);
-    pos_y_ -= static_cast<int>(begin_y);
-    target_paint_x_ -= static_cast<int>(begin_x);
-    target_paint_y_ -= static_cast<int>(begin_y);
-    // The extensions follow the new margins, so a later widening starts from this canvas.
-    left_extend_ = target_paint_x_;
-    top_extend_ = target_paint_y_;
-    right_extend_ = size.width - target_paint_x_ - target_size_.width;
-    button_extend_ = size.height - target_paint_y_ - target_size_.height;
-    set_bg_size(size);
-    paint_move(target_x_, target_y_);
-    status(fill(tr("尺寸修改为：{size}"), {{"size", size.to_string()}}));
+    add_face();
+    status(fill(tr("尺寸修改为：{size}"), {{"size", bg_size_.to_string()}}));
 }
 
 void FaceCanvas::save_current(const std::filesystem::path& path) const {
@@ -269,8 +357,8 @@ FaceExportJob FaceCanvas::export_job() const {
     FaceExportJob job;
     job.canvas_width = bg_size_.width;
     job.canvas_height = bg_size_.height;
-    job.pos_x = pos_x_;
-    job.pos_y = pos_y_;
+    job.pos_x = face_canvas_x();
+    job.pos_y = face_canvas_y();
     job.paint_x = target_paint_x_;
     job.paint_y = target_paint_y_;
     job.face_width = target_face_.width();

@@ -1,12 +1,13 @@
 // FaceCanvas: the face compositing engine behind "接头器" — a face laid over the restored
-// painting on a canvas that widens when the face is moved past an edge, the view cut from it,
-// and the exports of one or all combinations.
+// painting on a canvas that is always the bounding box of the two, the view cut from it (and
+// zoomed to the view's size), and the exports of one or all combinations.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,49 +65,65 @@ class FaceCanvas {
     CanvasSize target_size() const { return target_size_; }
     // The current face, RGBA; 0 x 0 until one is chosen.
     const Image& target_face() const { return target_face_; }
-    // Reads the face file and composes; IoError (nothing changes) when it cannot be read. The
-    // face position stays, so a larger face may overhang until it is moved again.
-    void set_target_face(const std::string& path);
+    // Reads the face file and lays the canvas out afresh for it; IoError (nothing changes) when
+    // it cannot be read, and a status text (false, nothing changes) when the canvas it would need
+    // passes the size limit.
+    bool set_target_face(const std::string& path);
 
     int main_view_w() const { return main_view_w_; }
     int main_view_h() const { return main_view_h_; }
 
+    // The canvas: the bounding box of the painting and the face, the painting's top-left at
+    // (target_paint_x, target_paint_y) on it. A face not yet chosen takes no room.
     CanvasSize bg_size() const { return bg_size_; }
-    // Stores the size and composes; does not redraw the view. ValueError beyond the limit.
-    void set_bg_size(CanvasSize size);
     const Image& bg_paint() const { return bg_paint_; }
-
     int target_paint_x() const { return target_paint_x_; }
     int target_paint_y() const { return target_paint_y_; }
 
-    // The canvas extensions; each setter resizes the canvas from the painting and the four
-    // amounts. ValueError, before any change, for a negative amount or a canvas beyond the limit.
-    int top_extend() const { return top_extend_; }
-    int left_extend() const { return left_extend_; }
-    int right_extend() const { return right_extend_; }
-    int button_extend() const { return button_extend_; }
-    void set_top_extend(int t);
-    void set_left_extend(int l);
-    void set_right_extend(int r);
-    void set_button_extend(int b);
+    // By how much the canvas reaches past the painting above, left of, right of and below it.
+    int top_extend() const { return target_paint_y_; }
+    int left_extend() const { return target_paint_x_; }
+    int right_extend() const { return bg_size_.width - target_paint_x_ - target_size_.width; }
+    int button_extend() const { return bg_size_.height - target_paint_y_ - target_size_.height; }
 
-    // The face position. Past the left or top edge the canvas widens there and the position
-    // becomes 0; past the right or bottom edge it widens just enough. A move that would make
-    // the canvas larger than max_image_side is refused with a status text (false).
+    // The face's top-left relative to the painting's, as the fields show it; any whole number
+    // (left of or above the painting is negative). Each move lays the canvas out afresh from the
+    // painting and the face alone, so the values reached decide it, never the way there. A value
+    // that would make the canvas larger than max_image_side is refused with a status text
+    // (false) and the canvas keeps the last one taken.
     int pos_x() const { return pos_x_; }
     int pos_y() const { return pos_y_; }
     bool set_pos_x(int v);
     bool set_pos_y(int v);
+    // Where the face's top-left lies on the canvas.
+    int face_canvas_x() const { return pos_x_ + target_paint_x_; }
+    int face_canvas_y() const { return pos_y_ + target_paint_y_; }
 
-    // The view offset, as the decimal text the fields show, and as a number. The setters clamp
-    // it into the canvas (negative when the canvas is narrower than the view) and redraw the
-    // view without composing.
+    // The view offset: the canvas point at the view's top-left, as the decimal text the fields
+    // show, and as a number. The setters clamp it into the canvas (negative when the canvas is
+    // narrower than the part the view shows) and redraw the view without composing; a canvas
+    // laid out afresh clamps it again.
     std::string target_x() const { return std::to_string(target_x_); }
     std::string target_y() const { return std::to_string(target_y_); }
     int view_x() const { return target_x_; }
     int view_y() const { return target_y_; }
     void set_target_x(int v);
     void set_target_y(int v);
+
+    // The view's zoom: view pixels per canvas pixel, 1 at first. A fitted view shows the whole
+    // canvas (never enlarged) and stays fitted when the canvas changes.
+    double view_scale() const { return view_scale_; }
+    bool view_fitted() const { return view_fitted_; }
+    // The zoom that shows the whole canvas in the view, at most 1.
+    double fit_scale() const;
+    void fit_view();
+    // Zooms to `scale` (from the fit up to max_view_scale) keeping the canvas point under view
+    // pixel (at_x, at_y) where it is; reaching the fit makes the view fitted again.
+    void zoom_view(double scale, int at_x, int at_y);
+    static constexpr double max_view_scale = 32.0;
+    // How many canvas pixels the view shows across and down at the current zoom.
+    int visible_w() const;
+    int visible_h() const;
 
     const std::string& save_path() const { return save_path_; }
     void set_save_path(std::string path) { save_path_ = std::move(path); }
@@ -117,8 +134,8 @@ class FaceCanvas {
 
     // ---- exports ----------------------------------------------------------------------------
 
-    // Shrinks the canvas to the painting and the face together, moving both by the same
-    // amount; the extensions become the new margins. Status "尺寸修改为：(w, h)".
+    // Crops the canvas to the painting and the face together. The canvas is always laid out
+    // that way, so this only composes it afresh and says its size: "尺寸修改为：(w, h)".
     void min_size();
     // Writes the canvas as a PNG file; IoError (nothing written) when that fails.
     void save_current(const std::filesystem::path& path) const;
@@ -131,12 +148,21 @@ class FaceCanvas {
 
   private:
     void status(const std::string& text) const;
-    // The canvas the four amounts give; ValueError beyond the limit.
-    CanvasSize extended(std::int64_t top, std::int64_t left, std::int64_t right,
-                        std::int64_t bottom) const;
-    // Whether the canvas may grow to that size; says so when it may not.
-    bool may_grow_to(std::int64_t width, std::int64_t height) const;
-    int clamp_view(int v, int view, int canvas) const;
+    // The canvas a face of face_w x face_h at (x, y) from the painting needs; no value, with a
+    // status text, when it would pass the size limit.
+    struct Layout {
+        CanvasSize size;
+        int paint_x = 0;
+        int paint_y = 0;
+    };
+    std::optional<Layout> layout_for(int x, int y, int face_w, int face_h,
+                                     const std::string& refused) const;
+    // Takes the layout, composes, clamps the view again and redraws it.
+    void apply(const Layout& layout);
+    // Says how the canvas reaches past the painting along the axis just moved.
+    void say_extension(bool horizontal, CanvasSize before);
+    int clamp_view(int v, int visible, int canvas) const;
+    void clamp_view_offset();
 
     std::shared_ptr<const PerInfo> target_;
     FaceGroups input_values_;
@@ -150,14 +176,12 @@ class FaceCanvas {
     Image bg_paint_;
     int target_paint_x_ = 0;
     int target_paint_y_ = 0;
-    int top_extend_ = 0;
-    int left_extend_ = 0;
-    int right_extend_ = 0;
-    int button_extend_ = 0;
     int pos_x_ = 0;
     int pos_y_ = 0;
     int target_x_ = 0;
     int target_y_ = 0;
+    double view_scale_ = 1.0;
+    bool view_fitted_ = false;
     std::string save_path_;
     bool is_alpha_paste_ = false;
 

@@ -98,6 +98,9 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     Bind(wxEVT_INIT_DIALOG, &MyDialogAddFace::initial, this);
     m_bitmap_main_view->Bind(wxEVT_ERASE_BACKGROUND, &MyDialogAddFace::on_erase, this);
     m_bitmap_main_view->Bind(wxEVT_LEFT_DCLICK, &MyDialogAddFace::set_face_place, this);
+    // GTK may give the turn to the picture or to the window it lies in.
+    m_bitmap_main_view->Bind(wxEVT_MOUSEWHEEL, &MyDialogAddFace::zoom_view, this);
+    m_scrolledWindow2->Bind(wxEVT_MOUSEWHEEL, &MyDialogAddFace::zoom_view, this);
     m_textCtrl_x_value->Bind(wxEVT_MOUSEWHEEL, &MyDialogAddFace::wheel_x, this);
     m_textCtrl_x_value->Bind(wxEVT_TEXT, &MyDialogAddFace::value_check_x, this);
     m_textCtrl_x_value->Bind(wxEVT_TEXT_ENTER, &MyDialogAddFace::x_value, this);
@@ -113,6 +116,7 @@ MyDialogAddFace::MyDialogAddFace(wxWindow* parent, wxWindowID id, const wxString
     pass_wheel_to_fields(m_panel14, {m_textCtrl_pic_x, m_textCtrl_pic_y});
     m_listBox_import_face->Bind(wxEVT_LISTBOX, &MyDialogAddFace::view_face, this);
     m_listBox_import_face->Bind(wxEVT_LISTBOX_DCLICK, &MyDialogAddFace::select_face, this);
+    m_button_add_face->Bind(wxEVT_BUTTON, &MyDialogAddFace::add_faces, this);
     m_checkBox_alpha->Bind(wxEVT_CHECKBOX, &MyDialogAddFace::change_method, this);
     m_choice_step->Bind(wxEVT_CHOICE, &MyDialogAddFace::set_step, this);
     m_button_export->Bind(wxEVT_BUTTON, &MyDialogAddFace::export_, this);
@@ -153,6 +157,10 @@ wxPanel* MyDialogAddFace::build_side_panel(wxWindow* parent) {
                                           nullptr, wxLB_HSCROLL | wxLB_NEEDED_SB,
                                           wxDefaultValidator, wxS("m_listBox_import_face"));
     column->Add(m_listBox_import_face, 1, wxEXPAND | wxALL, border);
+    m_button_add_face =
+        new wxButton(m_panel6, wxID_ANY, wx_tr("添加表情…"), wxDefaultPosition, wxDefaultSize, 0,
+                     wxDefaultValidator, wxS("m_button_add_face"));
+    column->Add(m_button_add_face, 0, wxEXPAND | wxALL, border);
     column->Add(new wxStaticLine(m_panel6, wxID_ANY), 0, wxEXPAND | wxALL, border);
 
     m_checkBox_alpha =

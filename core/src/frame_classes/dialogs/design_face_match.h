@@ -1,6 +1,6 @@
 // Layout of the face compositing dialog "接头器": the view of the canvas, the notebook with the
-// face position, view offset and face preview pages, the face list, the two check boxes and the
-// status row with the wheel step and the export button.
+// face position, view offset and face preview pages, the face list with its add button, the two
+// check boxes and the status row with the wheel step and the export button.
 #pragma once
 
 #include <wx/button.h>
@@ -42,6 +42,7 @@ class MyDialogAddFace : public wxDialog {
     wxPanel* m_panel_face;
     wxStaticBitmap* m_bitmap_face;
     wxListBox* m_listBox_import_face;
+    wxButton* m_button_add_face;
     wxCheckBox* m_checkBox_alpha;
     wxCheckBox* m_checkBox_minosity_size;
     wxStaticText* m_staticText_info;
@@ -50,6 +51,8 @@ class MyDialogAddFace : public wxDialog {
 
     virtual void initial(wxInitDialogEvent& event) { event.Skip(); }
     virtual void on_erase(wxEraseEvent& event) { event.Skip(); }
+    // A wheel turn over the painting view.
+    virtual void zoom_view(wxMouseEvent& event) { event.Skip(); }
     virtual void set_face_place(wxMouseEvent& event) { event.Skip(); }
     virtual void wheel_x(wxMouseEvent& event) { event.Skip(); }
     virtual void value_check_x(wxCommandEvent& event) { event.Skip(); }
@@ -63,6 +66,7 @@ class MyDialogAddFace : public wxDialog {
     virtual void value_check_py(wxCommandEvent& event) { event.Skip(); }
     virtual void view_face(wxCommandEvent& event) { event.Skip(); }
     virtual void select_face(wxCommandEvent& event) { event.Skip(); }
+    virtual void add_faces(wxCommandEvent& event) { event.Skip(); }
     virtual void change_method(wxCommandEvent& event) { event.Skip(); }
     virtual void set_step(wxCommandEvent& event) { event.Skip(); }
     // The export button's handler ("export" itself is a keyword).

@@ -4,6 +4,9 @@
 #include "frame_classes/widgets/choice_dialog.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/choicdlg.h>
@@ -13,6 +16,7 @@
 #include "base/guard.h"
 #include "base/translation.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/picture/viewer_view.h"
 #include "frame_classes/widgets/bitmap_util.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/files.h"
@@ -26,6 +30,35 @@ namespace {
 int wheel_direction(const wxMouseEvent& event) {
     const int rotation = event.GetWheelRotation();
     return rotation > 0 ? -1 : rotation < 0 ? 1 : 0;
+}
+
+// A number written in full that does not fit: a canvas could never reach it.
+bool too_large(const std::string& filtered) {
+    const std::size_t first = filtered.starts_with('-') ? 1 : 0;
+    if (filtered.size() <= first) return false;
+    for (std::size_t i = first; i < filtered.size(); ++i)
+        if (filtered[i] < '0' || filtered[i] > '9') return false;
+    return true;
+}
+
+void mark_invalid(wxTextCtrl* field, bool invalid) {
+    if (field->SetBackgroundColour(invalid ? wxColour(255, 205, 205) : wxNullColour))
+        field->Refresh();
+}
+
+// The zoom step after `scale` in the wheel's direction: the viewer's steps; below the smallest
+// one the canvas clamps to its fit.
+double next_zoom(double scale, bool in) {
+    constexpr double tolerance = 1e-9;
+    if (in) {
+        for (const double step : ViewerView::zoom_steps)
+            if (step > scale * (1 + tolerance)) return step;
+        return scale;
+    }
+    for (auto it = std::rbegin(ViewerView::zoom_steps); it != std::rend(ViewerView::zoom_steps);
+         ++it)
+        if (*it < scale * (1 - tolerance)) return *it;
+    return 0.0;
 }
 
 // The view size: the picture control as the layout made it, never less than a pixel.
@@ -98,24 +131,33 @@ std::optional<int> FaceMatchFrame::parse_whole(const std::string& filtered) {
     return value;
 }
 
+void FaceMatchFrame::face_field_changed(wxTextCtrl* field, bool horizontal) {
+    const TextCheck check = value_check(field->GetValue().utf8_string());
+    const auto number = parse_whole(check.filtered);
+    if (!number) {
+        mark_invalid(field, too_large(check.filtered));
+        return;
+    }
+    const bool taken = horizontal ? canvas_->set_pos_x(*number) : canvas_->set_pos_y(*number);
+    mark_invalid(field, !taken);
+    if (taken && !check.passed)
+        field->ChangeValue(std::to_string(horizontal ? canvas_->pos_x() : canvas_->pos_y()));
+    show_view_offset();
+}
+
 void FaceMatchFrame::value_check_x(wxCommandEvent&) {
-    guarded("value_check_x", [&] {
-        const TextCheck check = value_check(m_textCtrl_x_value->GetValue().utf8_string());
-        const auto number = parse_whole(check.filtered);
-        if (!number) return;
-        canvas_->set_pos_x(*number);
-        if (!check.passed) m_textCtrl_x_value->ChangeValue(std::to_string(canvas_->pos_x()));
-    });
+    guarded("value_check_x", [&] { face_field_changed(m_textCtrl_x_value, true); });
 }
 
 void FaceMatchFrame::value_check_y(wxCommandEvent&) {
-    guarded("value_check_y", [&] {
-        const TextCheck check = value_check(m_textCtrl_y_value->GetValue().utf8_string());
-        const auto number = parse_whole(check.filtered);
-        if (!number) return;
-        canvas_->set_pos_y(*number);
-        if (!check.passed) m_textCtrl_y_value->ChangeValue(std::to_string(canvas_->pos_y()));
-    });
+    guarded("value_check_y", [&] { face_field_changed(m_textCtrl_y_value, false); });
+}
+
+void FaceMatchFrame::show_view_offset() {
+    if (m_textCtrl_pic_x->GetValue().utf8_string() != canvas_->target_x())
+        m_textCtrl_pic_x->ChangeValue(canvas_->target_x());
+    if (m_textCtrl_pic_y->GetValue().utf8_string() != canvas_->target_y())
+        m_textCtrl_pic_y->ChangeValue(canvas_->target_y());
 }
 
 void FaceMatchFrame::value_check_px(wxCommandEvent&) {
@@ -146,6 +188,8 @@ void FaceMatchFrame::wheel_x(wxMouseEvent& event) {
         if (g == 0) return;
         canvas_->set_pos_x(canvas_->pos_x() + g * step_);
         m_textCtrl_x_value->ChangeValue(std::to_string(canvas_->pos_x()));
+        mark_invalid(m_textCtrl_x_value, false);
+        show_view_offset();
     });
 }
 
@@ -155,6 +199,8 @@ void FaceMatchFrame::y_wheel(wxMouseEvent& event) {
         if (g == 0) return;
         canvas_->set_pos_y(canvas_->pos_y() + g * step_);
         m_textCtrl_y_value->ChangeValue(std::to_string(canvas_->pos_y()));
+        mark_invalid(m_textCtrl_y_value, false);
+        show_view_offset();
     });
 }
 
@@ -215,6 +261,24 @@ void FaceMatchFrame::select_face(wxCommandEvent& event) {
         view_work_->start(item, measured_view(m_panel_face));
         m_notebook_info->SetSelection(2);
         canvas_->set_target_face(path);
+        show_view_offset();
+    });
+}
+
+void FaceMatchFrame::add_faces(wxCommandEvent&) {
+    guarded("add_faces", [&] {
+        ChooserRequest request;
+        request.parent = this;
+        request.message = wx_tr("添加表情");
+        request.default_dir = wxString();
+        request.wildcard = wxS("PNG (*.png)|*.png;*.PNG");
+        request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE;
+        const auto picked = desktop_.choose_open_files(request);
+        if (!picked) return;
+        wxArrayString names;
+        for (const wxString& path : *picked) names.Add(path);
+        // The same way in as a drop, so that the two can never differ.
+        drop_order_->OnDropFiles(0, 0, names);
     });
 }
 
@@ -228,7 +292,28 @@ void FaceMatchFrame::initial(wxInitDialogEvent& event) {
     event.Skip();
     guarded("initial", [&] {
         canvas_->initial();
+        canvas_->fit_view();
+        show_view_offset();
         m_panel7->Disable();
+    });
+}
+
+void FaceMatchFrame::zoom_view(wxMouseEvent& event) {
+    guarded("zoom_view", [&] {
+        if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) return;
+        // Fine-grained wheels send parts of a step; they add up to whole steps.
+        zoom_rotation_ += event.GetWheelRotation();
+        const int steps = zoom_rotation_ / event.GetWheelDelta();
+        zoom_rotation_ -= steps * event.GetWheelDelta();
+        if (steps == 0) return;
+        auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
+        const wxPoint at =
+            from ? m_bitmap_main_view->ScreenToClient(from->ClientToScreen(event.GetPosition()))
+                 : event.GetPosition();
+        double scale = canvas_->view_scale();
+        for (int i = 0; i < std::abs(steps); ++i) scale = next_zoom(scale, steps > 0);
+        canvas_->zoom_view(scale, at.x, at.y);
+        show_view_offset();
     });
 }
 

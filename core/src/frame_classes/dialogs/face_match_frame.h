@@ -1,5 +1,6 @@
-// The face compositing dialog "接头器": drop face images, choose one, place it on the restored
-// painting, pan the view, switch the blend mode and export one or all combinations.
+// The face compositing dialog "接头器": drop or add face images, choose one, place it on the
+// restored painting, pan and zoom the view, switch the blend mode and export one or all
+// combinations.
 #pragma once
 
 #include <memory>
@@ -49,6 +50,7 @@ class FaceMatchFrame : public design::MyDialogAddFace {
   protected:
     void initial(wxInitDialogEvent& event) override;
     void on_erase(wxEraseEvent& event) override;
+    void zoom_view(wxMouseEvent& event) override;
     void wheel_x(wxMouseEvent& event) override;
     void value_check_x(wxCommandEvent& event) override;
     void y_wheel(wxMouseEvent& event) override;
@@ -58,6 +60,7 @@ class FaceMatchFrame : public design::MyDialogAddFace {
     void py_wheel(wxMouseEvent& event) override;
     void value_check_py(wxCommandEvent& event) override;
     void select_face(wxCommandEvent& event) override;
+    void add_faces(wxCommandEvent& event) override;
     void change_method(wxCommandEvent& event) override;
     void set_step(wxCommandEvent& event) override;
     void export_(wxCommandEvent& event) override;
@@ -65,6 +68,11 @@ class FaceMatchFrame : public design::MyDialogAddFace {
   private:
     void set_status(const std::string& text);
     void show_view(const std::uint8_t* rgba, int w, int h);
+    // A face field's text moves the face on its axis; a value the canvas cannot take marks the
+    // field until it holds one it can.
+    void face_field_changed(wxTextCtrl* field, bool horizontal);
+    // The view offset fields follow the offset after the canvas has clamped it again.
+    void show_view_offset();
     void save_current();
     void export_all();
     template <class Body>
@@ -79,6 +87,7 @@ class FaceMatchFrame : public design::MyDialogAddFace {
     FaceDragOrder* drop_order_ = nullptr;  // owned by the face list
     std::unique_ptr<PreviewTarget> view_work_;
     int step_ = 1;
+    int zoom_rotation_ = 0;  // parts of a wheel step not yet turned into a zoom step
     Desktop& desktop_;
     FaceExports& exports_;
 };
