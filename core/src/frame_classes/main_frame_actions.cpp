@@ -59,6 +59,7 @@ void MainFrame::face_match_target(const std::shared_ptr<PerInfo>& item) {
     std::unique_ptr<FaceMatchFrame> dialog;
     try {
         dialog = std::make_unique<FaceMatchFrame>(this, item, desktop_, face_exports_);
+        dialog->set_remembered_folders(&remembered_folders_);
     } catch (const std::exception& e) {  // the painting cannot be restored: no dialog
         std::cerr << "Kestrune: face_match_target: " << e.what() << std::endl;
         return;

@@ -290,9 +290,15 @@ int FaceCanvas::clamp_view(int v, int visible, int canvas) const {
     return v;
 }
 
+// After a new layout or zoom the view is kept on the canvas; a canvas smaller than the view
+// then shows from its top-left corner, as it does when the dialog opens. Only an offset the
+// user sets goes negative to shift a small canvas.
 void FaceCanvas::clamp_view_offset() {
-    target_x_ = clamp_view(target_x_, visible_w(), bg_size_.width);
-    target_y_ = clamp_view(target_y_, visible_h(), bg_size_.height);
+    const auto keep_on_canvas = [](int v, int visible, int canvas) {
+        return std::max(0, std::min<int>(v, std::max(0, canvas - visible)));
+    };
+    target_x_ = keep_on_canvas(target_x_, visible_w(), bg_size_.width);
+    target_y_ = keep_on_canvas(target_y_, visible_h(), bg_size_.height);
 }
 
 void FaceCanvas::set_target_x(int v) {

@@ -270,11 +270,16 @@ void FaceMatchFrame::add_faces(wxCommandEvent&) {
         ChooserRequest request;
         request.parent = this;
         request.message = wx_tr("添加表情");
-        request.default_dir = wxString();
+        if (folders_)
+            request.default_dir =
+                wxString::FromUTF8(files::to_utf8(folders_->last_import_folder()));
         request.wildcard = wxS("PNG (*.png)|*.png;*.PNG");
         request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE;
         const auto picked = desktop_.choose_open_files(request);
-        if (!picked) return;
+        if (!picked || picked->empty()) return;
+        if (folders_)
+            folders_->remember_import_folder(
+                files::from_utf8(picked->front().utf8_string()).parent_path());
         wxArrayString names;
         for (const wxString& path : *picked) names.Add(path);
         // The same way in as a drop, so that the two can never differ.

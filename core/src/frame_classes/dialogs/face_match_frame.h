@@ -14,6 +14,7 @@
 #include "frame_classes/quick_restore.h"
 #include "structs_classes/face_canvas.h"
 #include "structs_classes/face_groups.h"
+#include "structs_classes/remembered_folders.h"
 
 namespace kestrune {
 
@@ -27,6 +28,10 @@ class FaceMatchFrame : public design::MyDialogAddFace {
     FaceMatchFrame(wxWindow* parent, std::shared_ptr<PerInfo> target, Desktop& desktop,
                    FaceExports& exports);
     ~FaceMatchFrame() override;
+
+    // Where "添加表情…" starts and what it remembers; without it the chooser starts where the
+    // toolkit puts it.
+    void set_remembered_folders(RememberedFolders* folders) { folders_ = folders; }
 
     // The outcome of the text check: whether the text holds only digits and '-', and the text
     // with everything else taken out.
@@ -89,6 +94,7 @@ class FaceMatchFrame : public design::MyDialogAddFace {
     int step_ = 1;
     int zoom_rotation_ = 0;  // parts of a wheel step not yet turned into a zoom step
     Desktop& desktop_;
+    RememberedFolders* folders_ = nullptr;
     FaceExports& exports_;
 };
 
