@@ -104,7 +104,7 @@ TEST(FileFilter, TextureAndMeshPassesMeetInOneItem) {
     FileFilter::file_deal(paths, list, mesh);
     ASSERT_EQ(list.keys(), std::vector<std::string>{"abc"});
     EXPECT_TRUE(list["abc"]->get_is_able_work());
-    EXPECT_EQ(list["abc"]->cn_name, "甲");
+    EXPECT_EQ(list["abc"]->cn_name(), "甲");
 }
 
 TEST(FileFilter, ClearingHappensBeforeTheEmptyTest) {

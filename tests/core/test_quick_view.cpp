@@ -151,14 +151,14 @@ class GatedCompute {
             bool first = false;
             {
                 std::lock_guard lock(mutex_);
-                computed_.push_back(r.item->cn_name);
+                computed_.push_back(r.item->cn_name());
                 first = computed_.size() == 1;
             }
             if (first) {
                 started_.set_value();
                 release_.get_future().wait();
             }
-            return PreviewResult{std::nullopt, r.item->cn_name};
+            return PreviewResult{std::nullopt, r.item->cn_name()};
         };
     }
     void wait_started() {

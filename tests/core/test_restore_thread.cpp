@@ -208,6 +208,26 @@ TEST_F(RestoreThreadRun, StopDuringThirdPainting) {
     EXPECT_FALSE(worker.summary().finished);
 }
 
+TEST_F(RestoreThreadRun, ARunKeepsTheNamesItStartedWith) {
+    names_ = table({{"p0", "甲"}, {"p1", "乙"}, {"t", "丙"}});
+    for (const char* name : {"p0", "p1"}) painting(name);
+    texture_only("t");
+    const fs::path out = dir_.path() / "out";
+    // The window saves a new table while the first painting is under way.
+    const NamesTable renamed = table({{"p0", "丁"}, {"p1", "戊"}, {"t", "己"}});
+    reporter_.on_status = [&](const std::string& text) {
+        if (text.starts_with("当前第1个")) work_.apply_names(renamed);
+    };
+    run(settings(0, true, true), out);
+    EXPECT_EQ(tree(out), (Strings{"丙.png", "乙.png", "甲.png"}));
+    EXPECT_EQ(work_["p0"]->cn_name(), "丁");
+    reporter_.on_status = nullptr;
+    // The next run takes the new names.
+    const fs::path again = dir_.path() / "again";
+    run(settings(0, true, true), again);
+    EXPECT_EQ(tree(again), (Strings{"丁.png", "己.png", "戊.png"}));
+}
+
 TEST_F(RestoreThreadRun, StopAfterFinalStatus) {
     painting("p0");
     painting("p1");

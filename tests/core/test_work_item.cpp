@@ -118,7 +118,7 @@ TEST(PerInfo, IndependentCopiesCountAndJoinTheList) {
     auto first = item->independent("one", tree, tree.root());
     auto second = item->independent("two", tree, tree.root());
     EXPECT_EQ(first->val(), "abc-# 1");
-    EXPECT_EQ(second->cn_name, "abc-# 2");
+    EXPECT_EQ(second->cn_name(), "abc-# 2");
     EXPECT_EQ(first->sub_data, 1);
     EXPECT_EQ(item->sub_data, 3);
     EXPECT_EQ(first->tex_path(), "t.png");

@@ -20,21 +20,23 @@ std::vector<std::string> keys(const PerWorkList& list) {
     return list.keys();
 }
 
-TEST(PerWorkList, AppendNameTakesTheLocalisedNameOnce) {
+TEST(PerWorkList, AppendNameKeepsTheItemAndTakesTheCurrentName) {
     const NamesTable names = names_of({{"abc", "甲"}, {"empty", ""}});
     PerWorkList list;
     EXPECT_EQ(list.append_name("abc", names), "abc");
     auto first = list["abc"];
+    EXPECT_EQ(first->cn_name(), "甲");
+    EXPECT_TRUE(first->has_cn());
+    // A folder dropped again after the table was saved shows the saved names.
     EXPECT_EQ(list.append_name("abc", names_of({{"abc", "乙"}})), "abc");
     EXPECT_EQ(list["abc"], first);
-    EXPECT_EQ(first->cn_name, "甲");
-    EXPECT_TRUE(first->has_cn);
+    EXPECT_EQ(first->cn_name(), "乙");
     EXPECT_EQ(first->parent, &list);
     list.append_name("empty", names);
     list.append_name("none", names);
     for (const char* key : {"empty", "none"}) {
-        EXPECT_EQ(list[key]->cn_name, key);
-        EXPECT_FALSE(list[key]->has_cn);
+        EXPECT_EQ(list[key]->cn_name(), key);
+        EXPECT_FALSE(list[key]->has_cn());
     }
 }
 
@@ -122,6 +124,41 @@ TEST(PerWorkList, FindsItemsByNode) {
     EXPECT_EQ(action.index, GlobalData::at_remove_item());
     EXPECT_EQ(action.target, b);
     EXPECT_EQ(list.find_action(b->tree_ID).index, -1);
+}
+
+TEST(PerWorkList, ASavedTableRenamesTheListedItemsAndTheirNodes) {
+    MemoryTree tree;
+    PerWorkList list;
+    const NamesTable before = names_of({{"a", "甲"}, {"b", "乙"}});
+    for (const char* name : {"a", "b", "c"}) list.append_name(name, before);
+    list.show_in_tree(tree, tree.root());
+    auto copy = list["a"]->independent("a2", tree, tree.root());
+    auto sub = list["b"]->build_sub(GlobalData::td_single(), GlobalData::td_texture_type(), 0);
+
+    // a renamed, b's name removed, c given one; the copy follows its origin's name.
+    const NamesTable after = names_of({{"a", "丙"}, {"b", ""}, {"c", "丁"}});
+    EXPECT_EQ(list.apply_names(after), 4u);
+    list.show_names(tree);
+    struct Case {
+        const char* key;
+        const char* shown;
+        bool has_cn;
+    };
+    for (const Case& c : {Case{"a", "丙", true}, Case{"b", "b", false}, Case{"c", "丁", true},
+                          Case{"a2", "丙-# 1", true}}) {
+        const auto& item = list[c.key];
+        EXPECT_EQ(item->cn_name(), c.shown) << c.key;
+        EXPECT_EQ(item->has_cn(), c.has_cn) << c.key;
+        EXPECT_EQ(tree.text(item->tree_ID), c.shown) << c.key;
+        EXPECT_EQ(tree.text(item->key), std::string("名称：") + c.shown) << c.key;
+    }
+    EXPECT_EQ(copy, list["a2"]);
+    EXPECT_EQ(list.apply_names(after), 0u);
+    // A free item made for a preview is named as its item is.
+    EXPECT_TRUE(sub.second->apply_names(after));
+    EXPECT_EQ(sub.second->cn_name(), "b");
+    // The items are found by their new names.
+    EXPECT_EQ(list.build_search(), (std::vector<std::string>{"a丙", "bb", "c丁", "a2丙-# 1"}));
 }
 
 TEST(PerWorkList, ViewsShareTheItems) {

@@ -166,7 +166,7 @@ TEST_F(DragOutToAnotherProgram, TheTargetGetsTheFileKestruneCliRestores) {
     ASSERT_TRUE(dropped) << files::read_file(said);
 
     // One file, named as the single export names it, byte for byte what the command line wrote.
-    const std::string name = PerInfo::export_file_name(item->cn_name);
+    const std::string name = PerInfo::export_file_name(item->cn_name());
     std::vector<std::string> dropped_paths;
     for (const std::string& line : lines_of(files::read_file(said)))
         if (line.starts_with("dropped ")) dropped_paths.push_back(line.substr(8));

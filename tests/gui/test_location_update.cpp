@@ -11,6 +11,7 @@
 #include "gui_test_support.h"
 #include "platform/files.h"
 #include "silent_server.h"
+#include "structs_classes/data_files.h"
 
 #include "../core/local_http_server.h"
 
@@ -274,18 +275,36 @@ TEST_F(LocationUpdateTest, ApplyWithoutATableRewritesTheFile) {
     EXPECT_EQ(names_.size(), 2u);
 }
 
-TEST_F(LocationUpdateTest, AFailedWriteKeepsTheDialogOpen) {
+// A save that failed changes nothing that the next one compares with: pressed again once the
+// cause is gone, it writes the merge, and the table held meanwhile was the saved one.
+TEST_F(LocationUpdateTest, AFailedWriteKeepsTheDialogOpenAndARetrySavesTheMerge) {
     const fs::path file = work_.assets() / "names.json";
-    fs::remove(file);
-    fs::create_directory(file);  // a folder where the file should go: the write must fail
-    open();
-    load_table_file();
-    wxString caption, message;
-    wxTEST_DIALOG(press("m_button_apply_new"), ExpectMessageBox(wxID_OK, &caption, &message));
-    EXPECT_EQ(caption.utf8_string(), "错误");
-    EXPECT_NE(message.utf8_string().find(files::to_utf8(file)), std::string::npos);
-    EXPECT_TRUE(dialog_->IsShown());
-    EXPECT_EQ(names_.find("x"), "新");
+    // A folder where the lock file or the file itself must go: the save must fail.
+    for (const fs::path& blocked : {work_.assets() / ".names.json.lock", file}) {
+        SCOPED_TRACE(files::to_utf8(blocked));
+        json::write_compact(file, names_.to_json());
+        fs::remove(blocked);
+        fs::create_directory(blocked);
+        open();
+        load_table_file();
+        wxString caption, message;
+        wxTEST_DIALOG(press("m_button_apply_all"), ExpectMessageBox(wxID_OK, &caption, &message));
+        EXPECT_EQ(caption.utf8_string(), "错误");
+        EXPECT_NE(message.utf8_string().find(files::to_utf8(blocked)), std::string::npos);
+        EXPECT_TRUE(dialog_->IsShown());
+        EXPECT_FALSE(names_.contains("x"));
+
+        fs::remove(blocked);
+        wxTEST_DIALOG(press("m_button_apply_all"), ExpectMessageBox(wxID_OK));
+        EXPECT_FALSE(dialog_->IsShown());
+        EXPECT_EQ(load_names(file).find("x"), "新");
+        EXPECT_EQ(load_names(file).find("a"), "甲甲");
+        EXPECT_EQ(names_, load_names(file));
+        dialog_->Destroy();
+        pump_events();
+        names_.erase("x");
+        names_.set("a", "甲");
+    }
 }
 
 TEST_F(LocationUpdateTest, TheModalRunEnds) {

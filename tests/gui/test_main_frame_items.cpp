@@ -9,6 +9,8 @@
 #include "frame_classes/dialogs/atlas_spilt_frame.h"
 #include "frame_classes/dialogs/face_match_frame.h"
 #include "frame_classes/dialogs/failure_list.h"
+#include "frame_classes/dialogs/names_edit_frame.h"
+#include "frame_classes/dialogs/setting_frame.h"
 #include "frame_classes/main_frame.h"
 #include "gui_test_support.h"
 #include "image/png_codec.h"
@@ -222,6 +224,44 @@ TEST_F(MainFrameItems, SelectingPreviewsTheItem) {
     EXPECT_EQ(status(), texture_only);
 }
 
+// A names table saved in the names editor renames the listed items at once, while the settings
+// dialog is still open: the tree, the preview and a later drop show the new name.
+TEST_F(MainFrameItems, SavedNamesRenameTheListedItemsAtOnce) {
+    open_and_drop();
+    select(item("a")->tree_ID);
+    const std::string size =
+        "(" + std::to_string(painting_.width) + ", " + std::to_string(painting_.height) + ")";
+    EXPECT_TRUE(wait_for_status("可还原立绘预览：a；尺寸：" + size)) << status();
+    const auto node_text = [&](NodeId node) {
+        return tree_->GetItemText(to_item(node)).utf8_string();
+    };
+
+    wxTEST_DIALOG(press(frame_, "m_button_setting"), Drive<Setting>([&](Setting* settings) {
+                      settings->InitDialog();
+                      press(settings, "m_button_edit_names");
+                      EXPECT_EQ(node_text(item("a")->tree_ID), "甲新");
+                      EXPECT_EQ(node_text(item("a")->key), "名称：甲新");
+                      EXPECT_EQ(node_text(item("b")->tree_ID), "b");
+                      EXPECT_TRUE(wait_for_status("可还原立绘预览：甲新；尺寸：" + size))
+                          << status();
+                      return wxID_CANCEL;
+                  }),
+                  Drive<NamesEditFrame>([](NamesEditFrame* editor) {
+                      editor->InitDialog();
+                      find_control<wxTextCtrl>(editor, "m_textCtrl_new_key")->ChangeValue("a");
+                      find_control<wxTextCtrl>(editor, "m_textCtrl_new_value")
+                          ->ChangeValue(wxString::FromUTF8("甲新"));
+                      press(editor, "m_button_add");
+                      editor->Close();
+                      return wxID_CLOSE;
+                  }),
+                  ExpectMessageBox(wxID_YES));
+    EXPECT_EQ(item("a")->cn_name(), "甲新");
+    EXPECT_EQ(frame_->names().find("a"), "甲新");
+    frame_->drop_files({files::to_utf8(export_)});
+    EXPECT_EQ(node_text(item("a")->tree_ID), "甲新");
+}
+
 TEST_F(MainFrameItems, SelectingFileNodesArmsTheButton) {
     open_and_drop();
     auto* button = wxWindow::FindWindowByName("m_button_change", frame_);
@@ -280,7 +320,7 @@ TEST_F(MainFrameItems, IndependentCopyAsksAgainForATakenName) {
     EXPECT_EQ(first_proposal, "a-#1");
     EXPECT_EQ(second_proposal, "a-#1");
     ASSERT_TRUE(frame_->painting_work().contains("a copy"));
-    EXPECT_EQ(item("a copy")->cn_name, "a-# 1");
+    EXPECT_EQ(item("a copy")->cn_name(), "a-# 1");
     EXPECT_EQ(a->sub_data, 2);
     EXPECT_EQ(tree_->GetChildrenCount(frame_->root(), false), 3u);
 }

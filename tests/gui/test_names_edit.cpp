@@ -204,19 +204,36 @@ TEST_F(NamesEdit, ClosingWithYesKeepsAnotherWindowsNamesAndTheLink) {
     EXPECT_EQ(fs::status(kept).permissions(), permissions);
 }
 
-TEST_F(NamesEdit, AFailedWriteKeepsTheEditorOpen) {
-    fs::remove(names_file(work_.path()));
-    fs::create_directory(names_file(work_.path()));
-    type("c", "丙");
-    add();
-    wxString caption, message;
-    wxTEST_DIALOG(dialog_->Close(), ExpectMessageBox(wxID_YES),
-                  ExpectMessageBox(wxID_OK, &caption, &message));
-    EXPECT_EQ(caption.utf8_string(), "错误");
-    EXPECT_NE(message.utf8_string().find(files::to_utf8(names_file(work_.path()))),
-              std::string::npos);
-    EXPECT_TRUE(dialog_->IsShown());
-    EXPECT_EQ(dialog_->get_names(), names_);
+// A save that failed changes nothing that the next one compares with: closed again once the
+// cause is gone, the editor writes its change.
+TEST_F(NamesEdit, AFailedWriteKeepsTheEditorOpenAndARetrySaves) {
+    const fs::path file = names_file(work_.path());
+    // A folder where the lock file or the file itself must go: the save must fail.
+    for (const fs::path& blocked : {work_.assets() / ".names.json.lock", file}) {
+        SCOPED_TRACE(files::to_utf8(blocked));
+        files::write_atomic(file, saved_);
+        fs::remove(blocked);
+        fs::create_directory(blocked);
+        open();
+        type("c", "丙");
+        add();
+        wxString caption, message;
+        wxTEST_DIALOG(dialog_->Close(), ExpectMessageBox(wxID_YES),
+                      ExpectMessageBox(wxID_OK, &caption, &message));
+        EXPECT_EQ(caption.utf8_string(), "错误");
+        EXPECT_NE(message.utf8_string().find(files::to_utf8(blocked)), std::string::npos);
+        EXPECT_TRUE(dialog_->IsShown());
+        EXPECT_EQ(dialog_->get_names(), names_);
+
+        fs::remove(blocked);
+        wxTEST_DIALOG(dialog_->Close(), ExpectMessageBox(wxID_YES));
+        NamesTable expected = names_;
+        expected.set("c", "丙");
+        EXPECT_EQ(load_names(file), expected);
+        EXPECT_EQ(dialog_->get_names(), expected);
+        dialog_->Destroy();
+        pump_events();
+    }
 }
 
 }  // namespace

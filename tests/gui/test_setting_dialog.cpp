@@ -223,18 +223,35 @@ TEST_F(SettingDialog, AMissingPictureStillOpens) {
     EXPECT_EQ(json::read_file(setting_file(work_.path())).at("skip_exist"), true);
 }
 
-TEST_F(SettingDialog, AFailedWriteIsShownAndTheDialogStays) {
-    fs::remove(setting_file(work_.path()));
-    fs::create_directory(setting_file(work_.path()));
-    open();
-    check("m_checkBox_new_dir")->SetValue(true);
-    wxString caption, message;
-    wxTEST_DIALOG(press(dialog_, "m_sdbSizer1OK"), ExpectMessageBox(wxID_OK, &caption, &message));
-    EXPECT_EQ(caption.utf8_string(), "错误");
-    EXPECT_NE(message.utf8_string().find(files::to_utf8(setting_file(work_.path()))),
-              std::string::npos);
-    EXPECT_TRUE(dialog_->IsShown());
-    EXPECT_EQ(dialog_->get_setting().at("make_new_dir"), true);
+// A save that failed changes nothing that the next one compares with: pressed again once the
+// cause is gone, it writes the change.
+TEST_F(SettingDialog, AFailedWriteIsShownTheDialogStaysAndARetrySaves) {
+    const fs::path file = setting_file(work_.path());
+    const std::string saved = files::read_file(file);
+    // A folder where the lock file or the file itself must go: the save must fail.
+    for (const fs::path& blocked : {work_.assets() / ".setting.json.lock", file}) {
+        SCOPED_TRACE(files::to_utf8(blocked));
+        files::write_atomic(file, saved);
+        fs::remove(blocked);
+        fs::create_directory(blocked);
+        open();
+        check("m_checkBox_new_dir")->SetValue(true);
+        wxString caption, message;
+        wxTEST_DIALOG(press(dialog_, "m_sdbSizer1OK"),
+                      ExpectMessageBox(wxID_OK, &caption, &message));
+        EXPECT_EQ(caption.utf8_string(), "错误");
+        EXPECT_NE(message.utf8_string().find(files::to_utf8(blocked)), std::string::npos);
+        EXPECT_TRUE(dialog_->IsShown());
+        EXPECT_EQ(dialog_->get_setting().at("make_new_dir"), true);
+        EXPECT_EQ(dialog_->saved_setting(), settings_);
+
+        fs::remove(blocked);
+        press(dialog_, "m_sdbSizer1Apply");
+        EXPECT_EQ(json::read_file(file).at("make_new_dir"), true);
+        EXPECT_EQ(dialog_->saved_setting(), dialog_->get_setting());
+        dialog_->Destroy();
+        pump_events();
+    }
 }
 
 // Two windows started on the same file: each one's OK keeps what the other saved, and the one

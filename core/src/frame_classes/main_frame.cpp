@@ -223,13 +223,26 @@ void MainFrame::setting(wxCommandEvent&) {
         Setting dialog(this, setting_info_, work_path_, names_, desktop_);
         // Source list edits kept after a Cancel are changes the next save still has to make.
         dialog.set_saved_setting(setting_saved_);
+        dialog.on_names_saved([this](const NamesTable& names) { apply_names(names); });
         dialog.ShowModal();
         // However the dialog closed: Cancel still carries the last Apply, the source list
         // edits and the names editor's saves.
         setting_info_ = dialog.get_setting();
         setting_saved_ = dialog.saved_setting();
-        names_ = dialog.get_names();
+        apply_names(dialog.get_names());
     });
+}
+
+void MainFrame::apply_names(NamesTable names) {
+    names_ = std::move(names);
+    const std::string previewed = select_data_ ? select_data_->cn_name() : std::string();
+    // Only the nodes of the shown list exist; the others get the names when they are drawn.
+    if (painting_work_.apply_names(names_) > 0) shown_list().show_names(tree_view_);
+    // A file of an item is previewed through a free copy of the item, named as it is.
+    if (select_data_) {
+        select_data_->apply_names(names_);
+        if (select_data_->cn_name() != previewed) start_preview(select_data_);
+    }
 }
 
 }  // namespace kestrune

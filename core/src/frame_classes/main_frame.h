@@ -59,6 +59,9 @@ class MainFrame : public design::MainFrame {
     void exit();
 
     const NamesTable& names() const { return names_; }
+    // Takes a names table that was just saved: every listed item and its nodes show the new
+    // names at once, and a preview whose name changed is drawn again.
+    void apply_names(NamesTable names);
     const json::Json& setting_info() const { return setting_info_; }
     const std::filesystem::path& work_path() const { return work_path_; }
     wxTreeItemId root() const { return root_; }

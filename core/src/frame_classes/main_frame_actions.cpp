@@ -81,7 +81,7 @@ void MainFrame::set_able_target(const std::shared_ptr<PerInfo>& item) {
     preview_->drop_painting();  // made as the item was ready or not before
     rebuild_item_children(item);
     set_status(fill(tr("{name}已转换,现在为{state}"),
-                    {{"name", item->cn_name}, {"state", bool_text(item->must_able())}}));
+                    {{"name", item->cn_name()}, {"state", bool_text(item->must_able())}}));
 }
 
 void MainFrame::rebuild_item_children(const std::shared_ptr<PerInfo>& item) {
@@ -132,7 +132,7 @@ void MainFrame::split_target_only(const std::shared_ptr<PerInfo>& item) {
     if (destination != chosen_folder) files::make_folders(destination);
     ImageWork::split_only_one(*item, destination);
     set_status(fill(tr("{name}切割已完成，保存于{folder}"),
-                    {{"name", item->cn_name}, {"folder", files::to_utf8(destination)}}));
+                    {{"name", item->cn_name()}, {"folder", files::to_utf8(destination)}}));
 }
 
 }  // namespace kestrune

@@ -255,12 +255,12 @@ void MainFrame::copy_file() {
                     std::cerr << "Kestrune: copy of " << item->name << ": " << e.what()
                               << std::endl;
                     set_status(fill(tr("{name}拷贝失败：{reason}"),
-                                    {{"name", item->cn_name}, {"reason", e.what()}}));
+                                    {{"name", item->cn_name()}, {"reason", e.what()}}));
                 }
             } else if (const std::string reason = unreadable_reason(*item); !reason.empty()) {
                 ++failed;
                 set_status(fill(tr("{name}拷贝失败：{reason}"),
-                                {{"name", item->cn_name}, {"reason", reason}}));
+                                {{"name", item->cn_name()}, {"reason", reason}}));
             }
             set_gauge(static_cast<int>(
                 round_half_even(100.0 * static_cast<double>(count) / unable.size())));
@@ -277,7 +277,7 @@ void MainFrame::export_choice() {
     const std::shared_ptr<PerInfo> item = name_;
     const auto chosen =
         desktop_.choose_save_file({this, wx_tr("保存"), export_start_folder(),
-                                   wxString::FromUTF8(PerInfo::export_file_name(item->cn_name)),
+                                   wxString::FromUTF8(PerInfo::export_file_name(item->cn_name())),
                                    wxS("*.png"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_PREVIEW});
     if (!chosen) return;  // cancelled: nothing ran, so nothing ends
     remember_export_folder(
@@ -286,7 +286,7 @@ void MainFrame::export_choice() {
     save_path_ = chosen->utf8_string();
     restart();
     item->set_single_path(save_path_);
-    set_status(fill(tr("正在导出：{name}"), {{"name", item->cn_name}}));
+    set_status(fill(tr("正在导出：{name}"), {{"name", item->cn_name()}}));
     ++singles_written_;
     export_sign_->show();
     // A large painting takes seconds: the window goes on meanwhile.
@@ -299,7 +299,7 @@ void MainFrame::export_choice() {
         } catch (const Error& e) {
             std::cerr << "Kestrune: export of " << item->name << ": " << e.what() << std::endl;
             failure = fill(tr("{name}导出失败：{reason}"),
-                           {{"name", item->cn_name}, {"reason", e.what()}});
+                           {{"name", item->cn_name()}, {"reason", e.what()}});
         }
         if (!wxTheApp) return;
         wxTheApp->CallAfter([self, failure, path] {

@@ -16,7 +16,7 @@ void MainFrame::on_info_select(wxTreeEvent& event) {
         PerWorkList& shown = shown_list();
 
         if (auto found = shown.find_by_id(to_node(node)); found.is_ok) {
-            set_status(fill(tr("选择：{name}"), {{"name", found.target->cn_name}}));
+            set_status(fill(tr("选择：{name}"), {{"name", found.target->cn_name()}}));
             select_data_ = found.target;
             name_ = found.target;
             start_preview(found.target);
@@ -94,7 +94,7 @@ void MainFrame::select_file_node(wxTreeItemId node, const PerWorkList::FindEach&
     const std::string type =
         found.file_type == GlobalData::td_texture_type() ? tr("texture文件") : tr("mesh文件");
     set_status(fill(tr("选择： {name}中的{kind}{type}: {node}，{availability}"),
-                    {{"name", found.target->cn_name},
+                    {{"name", found.target->cn_name()},
                      {"kind", kind},
                      {"type", type},
                      {"node", m_treeCtrl_info->GetItemText(node).utf8_string()},

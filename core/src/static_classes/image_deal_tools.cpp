@@ -77,7 +77,7 @@ RestoreOutcome ImageWork::save_encoded(const PerInfo& now_info, const EncodedPai
     } catch (const InputOverwriteError& e) {
         return {false, e.what()};
     }
-    return {true, fill(tr("成功还原：{name}"), {{"name", now_info.cn_name}})};
+    return {true, fill(tr("成功还原：{name}"), {{"name", now_info.cn_name()}})};
 }
 
 Fitted ImageWork::restore_tool_no_save(const fs::path& mesh_path, const fs::path& pic_path,
@@ -91,14 +91,14 @@ void ImageWork::split_only_one(const PerInfo& target, const fs::path& save_path)
                                        files::from_utf8(target.tex_path()), forced);
     if (forced) {
         save_image(split.image,
-                   save_path / files::from_utf8(PerInfo::export_file_name(target.cn_name)));
+                   save_path / files::from_utf8(PerInfo::export_file_name(target.cn_name())));
         return;
     }
     // Faces come in pairs that cover one rectangle each: the first of each pair is written.
     int count = 1;
     for (std::size_t i = 0; i < split.pieces.size(); i += 2, ++count) {
         const std::string name =
-            PerInfo::export_file_name(target.cn_name + "-" + std::to_string(count));
+            PerInfo::export_file_name(target.cn_name() + "-" + std::to_string(count));
         save_image(split.pieces.piece(i).cut, save_path / files::from_utf8(name));
     }
 }

@@ -64,7 +64,7 @@ RestoreFootprint restore_footprint(const PerInfo& item) noexcept {
 std::string out_of_memory_text(const PerInfo& item, const RestoreFootprint& footprint) {
     constexpr std::uint64_t mib = std::uint64_t{1} << 20;
     return fill(tr("内存不足：还原 {name} 需要约 {mib} MiB（贴图 {texture}，画布 {canvas}）"),
-                {{"name", item.cn_name},
+                {{"name", item.cn_name()},
                  {"mib", std::to_string((footprint.bytes + mib - 1) / mib)},
                  {"texture", size_text(footprint.texture_width, footprint.texture_height)},
                  {"canvas", size_text(footprint.canvas_width, footprint.canvas_height)}});
@@ -77,7 +77,7 @@ std::string out_of_memory_text(const PerInfo& item) {
             return out_of_memory_text(item, restore_footprint(item));
     } catch (...) {
     }
-    return out_of_memory_text(item.cn_name);
+    return out_of_memory_text(item.cn_name());
 }
 
 std::string out_of_memory_text(const std::string& name) {

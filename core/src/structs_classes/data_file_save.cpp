@@ -85,8 +85,8 @@ fs::path data_file_lock(const fs::path& file) {
            files::from_utf8("." + files::to_utf8(destination.filename()) + ".lock");
 }
 
-Json save_settings(const fs::path& file, const Json& saved, const Json& current) {
-    const files::FileLock lock(data_file_lock(file));
+Json save_settings(const fs::path& file, const Json& saved, const Json& current, LockWait wait) {
+    const files::FileLock lock(data_file_lock(file), wait);
     Json on_disk = is_missing(files::link_destination(file)) ? saved : read_for_save(file, [&] {
         std::vector<std::string> warnings;
         return load_settings(file, warnings);
@@ -97,8 +97,8 @@ Json save_settings(const fs::path& file, const Json& saved, const Json& current)
 }
 
 NamesTable save_names(const fs::path& file, const NamesTable& saved, const NamesTable& current,
-                      NamesForm form) {
-    const files::FileLock lock(data_file_lock(file));
+                      NamesForm form, LockWait wait) {
+    const files::FileLock lock(data_file_lock(file), wait);
     NamesTable on_disk = is_missing(files::link_destination(file))
                              ? saved
                              : read_for_save(file, [&] { return load_names(file); });

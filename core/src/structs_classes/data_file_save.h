@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "formats/json_text.h"
+#include "platform/file_lock.h"
 #include "structs_classes/names_table.h"
 
 namespace kestrune {
@@ -20,12 +21,16 @@ fs::path data_file_lock(const fs::path& file);
 // too, and "local_data" is compared source by source), writes it in the indented form through
 // a link at `file`, and returns what was written, which the window takes as its own. A file
 // that is missing gets this window's map. DataFileError, with nothing written, when the file
-// cannot be read or parsed; IoError when it cannot be written.
-json::Json save_settings(const fs::path& file, const json::Json& saved, const json::Json& current);
+// cannot be read or parsed; IoError when it cannot be written. With `wait` not_at_all a lock
+// that another save holds is files::LockBusy at once, with nothing read or written: a window
+// tries again later rather than stop its event loop.
+using LockWait = files::FileLock::Wait;
+json::Json save_settings(const fs::path& file, const json::Json& saved, const json::Json& current,
+                         LockWait wait = LockWait::until_free);
 
 // The same for names.json, name by name, written in the given form.
 enum class NamesForm { indented, compact };
 NamesTable save_names(const fs::path& file, const NamesTable& saved, const NamesTable& current,
-                      NamesForm form);
+                      NamesForm form, LockWait wait = LockWait::until_free);
 
 }  // namespace kestrune

@@ -370,7 +370,7 @@ FaceExportJob FaceCanvas::export_job() const {
     job.face_width = target_face_.width();
     job.face_height = target_face_.height();
     job.save_path = save_path_;
-    job.cn_name = target_->cn_name;
+    job.cn_name = target_->cn_name();
     job.painting_files = {target_->tex_path(), target_->mesh_path()};
     job.painting = target_img_;
     job.alpha_paste = is_alpha_paste_;

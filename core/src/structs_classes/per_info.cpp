@@ -43,9 +43,10 @@ std::string counted(std::string_view text, std::size_t count) {
 }  // namespace
 
 PerInfo::PerInfo(std::string name, std::string val, bool has_cn)
-    : BasicInfo(std::move(name), std::move(val)), has_cn(has_cn) {
-    cn_name = val_;
-}
+    : BasicInfo(std::move(name), std::move(val)),
+      cn_name_(val_),
+      has_cn_(has_cn),
+      name_source_(this->name) {}
 
 // ---- paths and readiness ---------------------------------------------------------------------
 
@@ -144,13 +145,60 @@ std::string PerInfo::export_stem(const std::string& base) {
 
 void PerInfo::add_save(const std::string& folder) {
     std::lock_guard lock(mutex_);
-    const std::string file = export_file_name(is_save_as_cn_ ? cn_name : name);
+    const std::string file = export_file_name(is_save_as_cn_ ? cn_name_ : name);
     save_path_ = files::to_utf8(files::from_utf8(folder) / files::from_utf8(file));
 }
 
 void PerInfo::set_single_path(const std::string& path) {
     std::lock_guard lock(mutex_);
     save_path_ = path;
+}
+
+// ---- display name ------------------------------------------------------------------------------
+
+std::string PerInfo::cn_name() const {
+    std::lock_guard lock(mutex_);
+    return cn_name_;
+}
+
+bool PerInfo::has_cn() const {
+    std::lock_guard lock(mutex_);
+    return has_cn_;
+}
+
+bool PerInfo::apply_names(const NamesTable& names) {
+    std::lock_guard lock(mutex_);
+    const auto localised = names.find(name_source_);
+    const bool has_cn = localised.has_value() && !localised->empty();
+    std::string shown = (has_cn ? *localised : name_source_) + name_suffix_;
+    if (shown == cn_name_ && has_cn == has_cn_) return false;
+    cn_name_ = std::move(shown);
+    has_cn_ = has_cn;
+    return true;
+}
+
+void PerInfo::show_names(TreeView& tree) const {
+    const std::string shown = cn_name();
+    if (tree_ID.is_set()) tree.set_text(tree_ID, shown);
+    if (key.is_set()) tree.set_text(key, fill(tr("名称：{name}"), {{"name", shown}}));
+}
+
+std::shared_ptr<PerInfo> PerInfo::snapshot() const {
+    auto copy = std::make_shared<PerInfo>(name, val_);
+    std::lock_guard lock(mutex_);
+    copy->tex_path_ = tex_path_;
+    copy->mesh_path_ = mesh_path_;
+    copy->is_able_work_ = is_able_work_;
+    copy->unreadable_tex_ = unreadable_tex_;
+    copy->unreadable_mesh_ = unreadable_mesh_;
+    copy->save_path_ = save_path_;
+    copy->must_able_ = must_able_;
+    copy->is_save_as_cn_ = is_save_as_cn_;
+    copy->cn_name_ = cn_name_;
+    copy->has_cn_ = has_cn_;
+    copy->name_source_ = name_source_;
+    copy->name_suffix_ = name_suffix_;
+    return copy;
 }
 
 // ---- candidate files ---------------------------------------------------------------------------
@@ -190,7 +238,7 @@ void PerInfo::clear_mesh() {
 // ---- tree --------------------------------------------------------------------------------------
 
 void PerInfo::append_to_tree(TreeView& tree, NodeId tree_root) {
-    tree_ID = tree.append(tree_root, cn_name);
+    tree_ID = tree.append(tree_root, cn_name());
     append_item_tree(tree);
 }
 
@@ -200,7 +248,7 @@ void PerInfo::append_item_tree(TreeView& tree) {
 
     std::optional<Colour> key_colour;
     if (is_able_work()) key_colour = Colour{253, 86, 255};
-    key = tree.append(tree_ID, fill(tr("名称：{name}"), {{"name", cn_name}}), key_colour);
+    key = tree.append(tree_ID, fill(tr("名称：{name}"), {{"name", cn_name()}}), key_colour);
     tree.append(tree_ID, fill(tr("索引名称：{name}"), {{"name", name}}));
 
     tex_id = tree.append(tree_ID, tex_text(tex_path()));
@@ -238,7 +286,13 @@ void PerInfo::append_item_tree(TreeView& tree) {
 
 std::pair<bool, std::shared_ptr<PerInfo>> PerInfo::build_sub(bool value_type, bool file_type,
                                                              std::ptrdiff_t index) const {
-    auto sub = std::make_shared<PerInfo>(name, val_, has_cn);
+    auto sub = std::make_shared<PerInfo>(name, val_, has_cn());
+    {
+        std::lock_guard lock(mutex_);
+        sub->cn_name_ = cn_name_;
+        sub->name_source_ = name_source_;
+        sub->name_suffix_ = name_suffix_;
+    }
     const bool single = value_type == GlobalData::td_single();
     const bool texture = file_type == GlobalData::td_texture_type();
     if (single) {
@@ -256,8 +310,13 @@ std::pair<bool, std::shared_ptr<PerInfo>> PerInfo::build_sub(bool value_type, bo
 
 std::shared_ptr<PerInfo> PerInfo::independent(const std::string& new_name, TreeView& tree,
                                               NodeId tree_root) {
-    auto copy =
-        std::make_shared<PerInfo>(new_name, val_ + "-# " + std::to_string(sub_data), has_cn);
+    const std::string suffix = "-# " + std::to_string(sub_data);
+    auto copy = std::make_shared<PerInfo>(new_name, cn_name() + suffix, has_cn());
+    {
+        std::lock_guard lock(mutex_);
+        copy->name_source_ = name_source_;
+        copy->name_suffix_ = name_suffix_ + suffix;
+    }
     copy->set_tex_path(tex_path());
     copy->set_mesh_path(mesh_path());
     copy->append_to_tree(tree, tree_root);
@@ -270,12 +329,12 @@ std::shared_ptr<PerInfo> PerInfo::independent(const std::string& new_name, TreeV
 }
 
 bool PerInfo::contains_in(const std::string& text) const {
-    return text.find(name) != std::string::npos || text.find(cn_name) != std::string::npos;
+    return text.find(name) != std::string::npos || text.find(cn_name()) != std::string::npos;
 }
 
 bool PerInfo::contains_in(const std::vector<std::string>& texts) const {
     return std::find(texts.begin(), texts.end(), name) != texts.end() ||
-           std::find(texts.begin(), texts.end(), cn_name) != texts.end();
+           std::find(texts.begin(), texts.end(), cn_name()) != texts.end();
 }
 
 }  // namespace kestrune

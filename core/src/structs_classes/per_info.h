@@ -11,6 +11,7 @@
 
 #include "static_classes/static_data.h"
 #include "structs_classes/basic_class.h"
+#include "structs_classes/names_table.h"
 #include "structs_classes/tree_view.h"
 
 namespace kestrune {
@@ -61,6 +62,24 @@ class PerInfo : public BasicInfo<std::string> {
     // The stem of that file name: what an export of `base` is recognised by in a folder.
     static std::string export_stem(const std::string& base);
 
+    // ---- display name (guarded: a names table saved in the window replaces it while an
+    //      export may be reading it) ------------------------------------------------------------
+
+    // The localised display name: the text of the item's node.
+    std::string cn_name() const;
+    // Whether the names table gave the display name.
+    bool has_cn() const;
+    // Takes the display name the table now gives: the localised name of the index name the item
+    // was made from, or that index name itself, followed by the suffix of an independent copy.
+    // True when the display name changed.
+    bool apply_names(const NamesTable& names);
+    // Puts the display name into the item's node and its "名称：" node, where they are drawn.
+    void show_names(TreeView& tree) const;
+
+    // A free copy of the item's files, flags and names as they are now, for a worker that must
+    // not see later changes (an export keeps the names it started with). No tree nodes.
+    std::shared_ptr<PerInfo> snapshot() const;
+
     // ---- candidate files --------------------------------------------------------------------
 
     std::vector<std::string>& get_select(bool type_is) { return type_is ? more_tex : more_mesh; }
@@ -94,8 +113,6 @@ class PerInfo : public BasicInfo<std::string> {
     GlobalData data;
     std::vector<std::string> more_tex{empty_path};
     std::vector<std::string> more_mesh{empty_path};
-    std::string cn_name;
-    bool has_cn = false;
     PerWorkList* parent = nullptr;
 
     NodeId key;
@@ -118,6 +135,12 @@ class PerInfo : public BasicInfo<std::string> {
     std::string save_path_;
     bool must_able_ = false;
     bool is_save_as_cn_ = true;
+    std::string cn_name_;
+    bool has_cn_ = false;
+    // The names-table key the display name comes from and what follows it ("-# 1" and so on for
+    // independent copies): an independent copy is named after its origin's key.
+    std::string name_source_;
+    std::string name_suffix_;
 };
 
 }  // namespace kestrune

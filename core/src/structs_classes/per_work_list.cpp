@@ -31,13 +31,27 @@ const rx::Regex& number_suffix() {
 }  // namespace
 
 std::string PerWorkList::append_name(const std::string& name, const NamesTable& names, bool) {
-    if (contains(name)) return name;
+    if (contains(name)) {
+        get(name)->apply_names(names);
+        return name;
+    }
     const auto localised = names.find(name);
     const bool has_cn = localised.has_value() && !localised->empty();
     auto item = std::make_shared<PerInfo>(name, has_cn ? *localised : name, has_cn);
     item->parent = this;
     store(name, std::move(item));
     return name;
+}
+
+std::size_t PerWorkList::apply_names(const NamesTable& names) {
+    std::size_t changed = 0;
+    for (const auto& item : items())
+        if (item->apply_names(names)) ++changed;
+    return changed;
+}
+
+void PerWorkList::show_names(TreeView& tree) const {
+    for (const auto& item : items()) item->show_names(tree);
 }
 
 void PerWorkList::file_path(const std::string& path, const std::optional<std::string>& key,
@@ -171,7 +185,7 @@ PerWorkList PerWorkList::build_unable() const {
 
 std::vector<std::string> PerWorkList::build_search() const {
     std::vector<std::string> out;
-    for (const auto& item : items()) out.push_back(item->name + item->cn_name);
+    for (const auto& item : items()) out.push_back(item->name + item->cn_name());
     return out;
 }
 
@@ -190,7 +204,7 @@ PerWorkList PerWorkList::build_skip(const std::vector<std::string>& paths) const
     // Exports are named through export_stem, so compare with what an export of each name wrote.
     return view([&](const PerInfo& item) {
         return stems.contains(PerInfo::export_stem(item.name)) ||
-               stems.contains(PerInfo::export_stem(item.cn_name));
+               stems.contains(PerInfo::export_stem(item.cn_name()));
     });
 }
 

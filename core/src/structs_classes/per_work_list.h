@@ -22,8 +22,16 @@ class PerWorkList : public BasicInfoList<PerInfo> {
     // Stores the items themselves: a view shares its items with the list it came from.
     explicit PerWorkList(const std::vector<Item>& items) : BasicInfoList(items) {}
 
-    // Creates the item of a new name, with its localised name from the table; gives the name.
+    // Creates the item of a new name, with its localised name from the table; an item that is
+    // held already takes the table's name (a folder dropped again picks up a table saved since).
+    // Gives the name.
     std::string append_name(const std::string& name, const NamesTable& names, bool has_cn = false);
+    // Every item takes the display name the table gives (PerInfo::apply_names); gives how many
+    // changed. The tree is not touched: show_names draws them.
+    std::size_t apply_names(const NamesTable& names);
+    // Puts every item's display name into its nodes. Only for the list the tree shows: the
+    // nodes of items it does not show are gone.
+    void show_names(TreeView& tree) const;
 
     // Files an existing file as a texture (mesh) of the item under `key`, or, without a key,
     // under the key its file name gives; a key that is not held is a KeyError. A path that names

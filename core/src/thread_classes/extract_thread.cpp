@@ -36,9 +36,9 @@ const json::Json& setting_at(const json::Json& setting, std::string_view key) {
 std::string character_folder(const PerInfo& item, bool use_cn, const NamesTable& names) {
     // A variant ends in _h, _g or _<digit>; its character is the name before that ending.
     static const rx::Regex variant(R"(^(.+)(_[hg\d])$)");
-    const bool localised = item.has_cn && use_cn;
+    const bool localised = item.has_cn() && use_cn;
     const auto match = variant.match(item.name);
-    if (!match) return localised ? item.cn_name : item.name;
+    if (!match) return localised ? item.cn_name() : item.name;
     std::string base(match->str(1));
     if (!localised) return base;
     // The table keeps the hdn characters under their first variant only.
@@ -302,6 +302,7 @@ void RestoreThread::export_all() {
         format_.status(status);
         return;
     }
+    take_snapshot();
     // Every item of the run, also those the copy phase passes over: none of their files is
     // ever replaced by what the run writes.
     inputs_ = std::make_unique<RunInputs>(gather_inputs());
@@ -327,6 +328,17 @@ void RestoreThread::export_all() {
     if (options.open_dir) format_.open_folder(options.folder);
     // With failures the window stays, so that the count can be read.
     if (options.finish_exit && failed == 0) format_.request_exit();
+}
+
+void RestoreThread::take_snapshot() {
+    const auto copies = [](const PerWorkList& list) {
+        std::vector<PerWorkList::Item> items;
+        for (const auto& item : list.items()) items.push_back(item->snapshot());
+        return PerWorkList(items);
+    };
+    std::lock_guard lock(mutex_);
+    able_ = copies(able_);
+    unable_ = copies(unable_);
 }
 
 RestoreThread::Options RestoreThread::read_options() const {
@@ -419,7 +431,7 @@ bool RestoreThread::restore_phase(const Options& options) {
         const auto [item, size] = able_at(i);
         if (!item || stop_requested_) continue;
         format_.status(fill(tr("当前第{index}个！为：{name} 类型-直接还原"),
-                            {{"index", std::to_string(i + 1)}, {"name", item->cn_name}}));
+                            {{"index", std::to_string(i + 1)}, {"name", item->cn_name()}}));
         RestoreAhead::Done done = ahead.take(i);
         if (done.item != item) {  // the list changed under the helpers
             done.painting = ImageWork::restore_encoded(*item, options.compression);
@@ -450,7 +462,7 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
     } catch (const std::exception& e) {
         note_failure(item, "restore", e.what());
         format_.status(fill(tr("{name}:还原失败（{reason}）"),
-                            {{"name", item.cn_name}, {"reason", e.what()}}));
+                            {{"name", item.cn_name()}, {"reason", e.what()}}));
     }
 }
 
@@ -487,11 +499,11 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
     if (item.tex_path() == empty_path) {
         // One whose texture could not be read is a failure already.
         if (!item.unreadable().empty())
-            return fill(tr("当前：{name},无法读取，跳过"), {{"name", item.cn_name}});
+            return fill(tr("当前：{name},无法读取，跳过"), {{"name", item.cn_name()}});
         std::lock_guard lock(mutex_);
         ++summary_.passed;
         summary_.passed_over.push_back({item.name, tr("无贴图，无法拷贝")});
-        return fill(tr("当前：{name},无贴图，跳过"), {{"name", item.cn_name}});
+        return fill(tr("当前：{name},无贴图，跳过"), {{"name", item.cn_name()}});
     }
     try {
         if (!folder_error.empty()) throw IoError(folder_error);
@@ -501,11 +513,11 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
     } catch (const std::exception& e) {
         note_failure(item, "copy", e.what());
         return fill(tr("{name}:拷贝失败（{reason}）"),
-                    {{"name", item.cn_name}, {"reason", e.what()}});
+                    {{"name", item.cn_name()}, {"reason", e.what()}});
     }
     std::lock_guard lock(mutex_);
     ++summary_.copied;
-    return fill(tr("当前：{name},仅拷贝"), {{"name", item.cn_name}});
+    return fill(tr("当前：{name},仅拷贝"), {{"name", item.cn_name()}});
 }
 
 }  // namespace kestrune

@@ -78,7 +78,8 @@ struct RestoreSummary {
 class RestoreThread {
   public:
     // `format` receives every status, progress value and request; it must outlive the run.
-    // The lists share their items with the caller; settings and names are copied.
+    // The lists are the caller's; the run copies their items as it starts. Settings and names
+    // are copied.
     RestoreThread(int id_thread, std::string name, PerWorkList able, PerWorkList unable,
                   Reporter& format, json::Json setting, NamesTable names, std::string save_path);
     // Asks a started worker to stop and waits for it: the painting being written is completed,
@@ -130,6 +131,10 @@ class RestoreThread {
   private:
     struct Options;
     void export_all();
+    // The run works on copies of its items taken as it starts: names saved in the window
+    // meanwhile, or files chosen there, reach the next run, and the window's items are never
+    // written by the run.
+    void take_snapshot();
     Options read_options() const;  // KeyError for a missing setting
     RunInputs gather_inputs() const;
     // Records in `item` where its painting goes and gives the folder, which is not made yet.

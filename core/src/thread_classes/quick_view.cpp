@@ -52,7 +52,7 @@ using MakePainting = std::function<std::shared_ptr<const Image>()>;
 
 PreviewResult fitted_preview(const PerInfo& item, int width, int height, bool keep_painting,
                              const MakePainting& make) {
-    const std::string& cn_name = item.cn_name;
+    const std::string cn_name = item.cn_name();
     if (!names_existing_file(item.tex_path()))
         return {std::nullopt, fill(tr("{name}:无法预览"), {{"name", cn_name}}), {}};
     try {

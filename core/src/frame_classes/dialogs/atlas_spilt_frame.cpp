@@ -44,7 +44,7 @@ AtlasSpiltFrame::AtlasSpiltFrame(wxWindow* parent, std::shared_ptr<PerInfo> targ
             new AtlasDropOrder(this, [this](const wxString& path) { drop_path(path); }));
     m_filePicker_target_atlas->set_chooser(
         [this](const ChooserRequest& request) { return desktop_.choose_open_file(request); });
-    m_staticText_target_name->SetLabel(wx_tr("目标名称：{name}", {{"name", target_->cn_name}}));
+    m_staticText_target_name->SetLabel(wx_tr("目标名称：{name}", {{"name", target_->cn_name()}}));
     // The status line takes the width its row leaves and breaks its text to fit that width.
     m_staticText_info->SetMinSize(wxSize(0, -1));
 }
@@ -114,7 +114,7 @@ void AtlasSpiltFrame::view_item(wxCommandEvent&) {
             ImageWork::pic_size_transform(items_[i].second, bg_size_.x, bg_size_.y, false);
         show_fitted(*m_bitmap_show, to_bitmap(fitted.image));
         set_status(fill(tr("当前正在显示{name}->{piece}"),
-                        {{"name", target_->cn_name}, {"piece", names_[i]}}));
+                        {{"name", target_->cn_name()}, {"piece", names_[i]}}));
     });
 }
 
@@ -155,10 +155,10 @@ void AtlasSpiltFrame::save_item(wxCommandEvent&) {
 
 void AtlasSpiltFrame::save_all(wxCommandEvent&) {
     guarded("save_all", [this] {
-        const auto chosen =
-            desktop_.choose_folder({this, wx_tr("保存组件“{piece}”", {{"piece", target_->cn_name}}),
-                                    wxEmptyString, wxEmptyString, wxEmptyString,
-                                    wxDD_CHANGE_DIR | wxDD_DIR_MUST_EXIST | wxDD_NEW_DIR_BUTTON});
+        const auto chosen = desktop_.choose_folder(
+            {this, wx_tr("保存组件“{piece}”", {{"piece", target_->cn_name()}}), wxEmptyString,
+             wxEmptyString, wxEmptyString,
+             wxDD_CHANGE_DIR | wxDD_DIR_MUST_EXIST | wxDD_NEW_DIR_BUTTON});
         if (!chosen) return;
         const std::string folder_text = chosen->utf8_string();
         const fs::path folder = files::from_utf8(folder_text);

@@ -344,7 +344,7 @@ void FaceMatchFrame::export_(wxCommandEvent&) {
 }
 
 void FaceMatchFrame::save_current() {
-    const std::string base = target_->cn_name + "-" + std::to_string(select_index_);
+    const std::string base = target_->cn_name() + "-" + std::to_string(select_index_);
     ChooserRequest request;
     request.parent = this;
     request.message = wx_tr("导出{name}表情组合", {{"name", base}});

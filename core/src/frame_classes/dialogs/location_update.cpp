@@ -13,6 +13,7 @@
 #include "base/guard.h"
 #include "base/translation.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
@@ -234,13 +235,18 @@ void LocationUpdate::update(const json::Json& data) {
     set_status(tr("正在更新数据..."));
     NamesTable merged = names_;
     for (const auto& [key, value] : data.items()) merged.set(key, value.get<std::string>());
+    lock_retry_.run([this, merged = std::move(merged)] { save_merged(merged); });
+}
+
+void LocationUpdate::save_merged(const NamesTable& merged) {
     const std::filesystem::path file = names_file(path_);
     try {
-        names_ = save_names(file, names_, merged, NamesForm::compact);
+        names_ = save_names(file, names_, merged, NamesForm::compact, LockWait::not_at_all);
+    } catch (const files::LockBusy&) {
+        throw;
     } catch (const std::exception& e) {
-        // The table holds the merge all the same; the dialog stays open so the user can try
-        // again.
-        names_ = std::move(merged);
+        // The table stays as it was saved: the merge is still a change when the user tries
+        // again, and nothing unsaved passes for saved in the names editor.
         error_box(this, fill(tr("无法写入 {file}\n\n{reason}"),
                              {{"file", files::to_utf8(file)}, {"reason", e.what()}}));
         return;

@@ -10,6 +10,7 @@
 #include "frame_classes/desktop.h"
 #include "frame_classes/dialogs/design_location_update.h"
 #include "frame_classes/gui_bridge.h"
+#include "frame_classes/widgets/lock_retry.h"
 #include "static_classes/names_fetch.h"
 #include "structs_classes/location_group.h"
 #include "structs_classes/names_table.h"
@@ -33,8 +34,11 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     void compare();
     // Merges `data` (key -> string) into the names table, saves it to names.json over what
     // other windows saved meanwhile (the table then holds the file's) and closes the dialog.
-    // When the file cannot be written the user is told and the dialog stays open.
+    // When the file cannot be written the user is told and the dialog stays open with the
+    // table as it was, so that the merge can be applied again; while another program saves,
+    // the save waits for it a little (LockRetry).
     void update(const json::Json& data);
+    LockRetry& lock_retry() { return lock_retry_; }
 
     const LocationList& local_work() const { return *local_work_; }
     const json::Json& load_data() const { return load_data_; }
@@ -58,6 +62,8 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     struct FetchLink;
 
     void set_status(const std::string& text);
+    // Saves the merged table, once; files::LockBusy while another program saves.
+    void save_merged(const NamesTable& merged);
     void fill_sources();
     // The fetch runs on a worker; its outcome comes back here on the GUI thread.
     void start_fetch(const std::string& label, const std::string& address);
@@ -81,6 +87,7 @@ class LocationUpdate : public design::MyDialogUpdateLocation {
     int exist_size_ = 0;
     Desktop& desktop_;
     std::shared_ptr<FetchLink> fetch_;  // the running fetch
+    LockRetry lock_retry_{this};
 };
 
 }  // namespace kestrune

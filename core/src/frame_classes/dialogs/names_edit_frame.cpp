@@ -15,6 +15,7 @@
 #include "base/translation.h"
 #include "formats/json_text.h"
 #include "frame_classes/widgets/ui_text.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "structs_classes/data_file_save.h"
 #include "structs_classes/data_files.h"
@@ -168,7 +169,9 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
 bool NamesEditFrame::save() {
     const std::filesystem::path file = names_file(path_);
     try {
-        names_ = save_names(file, names_, edit_group_, NamesForm::indented);
+        names_ = save_names(file, names_, edit_group_, NamesForm::indented, LockWait::not_at_all);
+    } catch (const files::LockBusy&) {
+        throw;
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
         error_box(this, fill(tr("无法保存本地化资源：{file}\n{reason}"),
@@ -181,10 +184,21 @@ bool NamesEditFrame::save() {
 void NamesEditFrame::close_save(wxCloseEvent& event) {
     bool stay_open = false;
     run_guarded("close_save", [&] {
+        // A save that waits for another program's closes the editor itself once it is done.
+        if (lock_retry_.waiting()) {
+            stay_open = true;
+            return;
+        }
         if (!is_changed_) return;
         const int answer = wxMessageBox(wx_tr("要应用这些变化吗？"), wx_tr("信息"),
                                         wxYES_NO | wxICON_INFORMATION, this);
-        if (answer == wxYES) stay_open = !save();
+        if (answer != wxYES) return;
+        lock_retry_.run([this] {
+            if (!save()) return;
+            is_changed_ = false;
+            if (lock_retry_.waiting()) CallAfter([this] { Close(); });
+        });
+        stay_open = is_changed_;
     });
     // A table that could not be written stays on screen, so the user can try again.
     if (stay_open && event.CanVeto()) {

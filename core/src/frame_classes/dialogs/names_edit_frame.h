@@ -10,6 +10,7 @@
 
 #include "frame_classes/desktop.h"
 #include "frame_classes/dialogs/design_names_edit.h"
+#include "frame_classes/widgets/lock_retry.h"
 #include "structs_classes/names_table.h"
 
 namespace kestrune {
@@ -28,6 +29,7 @@ class NamesEditFrame : public design::MyDialogKetValueSetting {
     // The working table: every accepted change so far.
     const NamesTable& edit_group() const { return edit_group_; }
     bool is_changed() const { return is_changed_; }
+    LockRetry& lock_retry() { return lock_retry_; }
 
     void clear_data();
 
@@ -44,8 +46,8 @@ class NamesEditFrame : public design::MyDialogKetValueSetting {
     // Stores the value in the working table and shows it: a held key keeps its row, whose text
     // is replaced; a new key gets a row at the end. True when the key was new.
     bool put(const std::string& key, const std::string& value);
-    // Saves to names.json what the working table changed against the table passed in; says so
-    // and gives false when that fails.
+    // Saves to names.json what the working table changed against the table as last saved; says
+    // so and gives false when that fails, files::LockBusy while another program saves.
     bool save();
 
     NamesTable names_;
@@ -56,6 +58,7 @@ class NamesEditFrame : public design::MyDialogKetValueSetting {
     std::filesystem::path path_;
     bool is_changed_ = false;
     Desktop& desktop_;
+    LockRetry lock_retry_{this};
 };
 
 }  // namespace kestrune

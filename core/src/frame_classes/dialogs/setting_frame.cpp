@@ -14,6 +14,7 @@
 #include "frame_classes/widgets/bitmap_util.h"
 #include "image/png_codec.h"
 #include "image/png_writer.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/ui_language.h"
 #include "static_classes/image_deal.h"
@@ -108,7 +109,7 @@ void Setting::link_controls() {
         if (language_entries[i] == language) m_choice_ui_language->SetSelection(i);
 }
 
-bool Setting::save_info() {
+bool Setting::save_info(LockWait wait) {
     setting_hold_.get_value();
     setting_ = setting_hold_.get_dict();
     const auto position = setting_.at(key_of(data_.sk_input_filter())).get<std::size_t>();
@@ -134,7 +135,9 @@ bool Setting::save_info() {
 
     const std::filesystem::path file = setting_file(path_);
     try {
-        setting_ = save_settings(file, saved_, setting_);
+        setting_ = save_settings(file, saved_, setting_, wait);
+    } catch (const files::LockBusy&) {
+        throw;
     } catch (const std::exception& e) {
         std::cerr << "Kestrune: " << e.what() << std::endl;
         error_box(this, fill(tr("无法保存设置：{file}\n{reason}"),
@@ -155,11 +158,13 @@ void Setting::update_names(wxCommandEvent&) {
         const std::string key = key_of(data_.sk_local_data());
         PerSetting& entry = setting_hold_[key];
         json::Json sources = setting_.at(key);
-        LocationUpdate dialog(this, names_, path_, sources, desktop_);
+        NamesTable names = names_;
+        LocationUpdate dialog(this, names, path_, sources, desktop_);
         dialog.ShowModal();
         const json::Json& edited = dialog.get_local_data();
         setting_[key] = edited;
         entry.set_val(edited);
+        take_names(names);
     });
 }
 
@@ -167,12 +172,25 @@ void Setting::edit_names(wxCommandEvent&) {
     run_guarded("edit_names", [&] {
         NamesEditFrame dialog(this, names_, path_, desktop_);
         dialog.ShowModal();
-        names_ = dialog.get_names();
+        take_names(dialog.get_names());
+    });
+}
+
+void Setting::take_names(const NamesTable& names) {
+    // The tools change the table only by saving it.
+    if (names == names_) return;
+    names_ = names;
+    if (names_saved_) names_saved_(names_);
+}
+
+void Setting::save_then(std::function<void()> saved) {
+    lock_retry_.run([this, saved = std::move(saved)] {
+        if (save_info(LockWait::not_at_all) && saved) saved();
     });
 }
 
 void Setting::apply_press(wxCommandEvent&) {
-    run_guarded("apply_press", [&] { save_info(); });
+    run_guarded("apply_press", [&] { save_then(nullptr); });
 }
 
 void Setting::cancel_press(wxCommandEvent&) {
@@ -180,9 +198,7 @@ void Setting::cancel_press(wxCommandEvent&) {
 }
 
 void Setting::ok_press(wxCommandEvent&) {
-    run_guarded("ok_press", [&] {
-        if (save_info()) EndDialog(wxID_OK);
-    });
+    run_guarded("ok_press", [&] { save_then([this] { EndDialog(wxID_OK); }); });
 }
 
 }  // namespace kestrune

@@ -102,13 +102,13 @@ void PictureActions::view() {
 
 void PictureActions::view(std::shared_ptr<const PerInfo> item) {
     if (!item) return;
-    frame_.set_status(fill(tr("正在打开原图：{name}"), {{"name", item->cn_name}}));
+    frame_.set_status(fill(tr("正在打开原图：{name}"), {{"name", item->cn_name()}}));
     wxWeakRef<MainFrame> frame(&frame_);
     obtain_painting(item, tr("无法查看原图：{reason}"),
                     [this, frame, item](std::shared_ptr<const Image> painting) {
                         if (!frame) return;
-                        auto* viewer = new PaintingViewer(frame, std::move(painting), item->cn_name,
-                                                          viewer_actions(item));
+                        auto* viewer = new PaintingViewer(frame, std::move(painting),
+                                                          item->cn_name(), viewer_actions(item));
                         viewer->Show();
                         viewer->Raise();
                     });
@@ -128,7 +128,7 @@ void PictureActions::copy(std::shared_ptr<const PerInfo> item) {
 void PictureActions::copy_painting(const std::shared_ptr<const PerInfo>& item,
                                    const std::shared_ptr<const Image>& painting) {
     if (!item || !painting) return;
-    copies_.request([this, item, cn_name = item->cn_name, painting, encode = encoder_] {
+    copies_.request([this, item, cn_name = item->cn_name(), painting, encode = encoder_] {
         auto png = std::make_shared<std::vector<std::uint8_t>>();
         // A paste must not wait for the smallest file: the fast mode is a few times quicker.
         const std::string failure =
@@ -146,9 +146,9 @@ void PictureActions::copy_encoded(const std::shared_ptr<const PerInfo>& item,
     if (!failure.empty()) {
         frame_.set_status(fill(tr("无法复制图片：{reason}"), {{"reason", failure}}));
     } else if (copy_image_to_clipboard(painting, std::move(png))) {
-        frame_.set_status(fill(tr("已复制到剪贴板：{name}"), {{"name", item->cn_name}}));
+        frame_.set_status(fill(tr("已复制到剪贴板：{name}"), {{"name", item->cn_name()}}));
     } else {
-        frame_.set_status(fill(tr("无法打开剪贴板：{name}未复制"), {{"name", item->cn_name}}));
+        frame_.set_status(fill(tr("无法打开剪贴板：{name}未复制"), {{"name", item->cn_name()}}));
     }
 }
 
@@ -176,10 +176,10 @@ std::shared_ptr<const DragOutFile> PictureActions::prepare_drag(
     try {
         // The name the single export proposes for the item.
         drag->file = drag_folder_->next_drag_folder() /
-                     files::from_utf8(PerInfo::export_file_name(drag->item->cn_name));
+                     files::from_utf8(PerInfo::export_file_name(drag->item->cn_name()));
     } catch (const Error& e) {
         drag_failed(*drag, fill(tr("{name}：{reason}"),
-                                {{"name", drag->item->cn_name}, {"reason", e.what()}}));
+                                {{"name", drag->item->cn_name()}, {"reason", e.what()}}));
         return drag;
     }
     if (drag->painting) {
@@ -193,7 +193,7 @@ std::shared_ptr<const DragOutFile> PictureActions::prepare_drag(
             [this, drag](const std::string& text) {
                 if (drag == drag_)
                     drag_failed(*drag, fill(tr("{name}：{reason}"),
-                                            {{"name", drag->item->cn_name}, {"reason", text}}));
+                                            {{"name", drag->item->cn_name()}, {"reason", text}}));
             });
     }
     return drag;
@@ -204,7 +204,7 @@ void PictureActions::write_drag_file(const std::shared_ptr<DragOutFile>& drag,
     if (drag != drag_) return;  // superseded while its painting was made
     drag->state = DragOutFile::State::writing;
     const PngCompression mode = png_compression_setting(frame_.setting_info());
-    drag_files_.request([this, drag, cn_name = drag->item->cn_name, file = drag->file,
+    drag_files_.request([this, drag, cn_name = drag->item->cn_name(), file = drag->file,
                          painting = std::move(painting), mode, encode = encoder_] {
         // The drag itself stays with the GUI thread.
         const std::string failure =
