@@ -78,10 +78,10 @@ TEST_F(RestoreThreadRun, ParallelRunMatchesOneAtATime) {
         }
         // The failure's status comes right after its painting's own.
         const Strings& e = events[1];
-        const auto at = std::find(e.begin(), e.end(), "status 当前第3个！为：c 类型-直接还原");
+        const auto at = std::find(e.begin(), e.end(), "status 正在导出：2/11");
         ASSERT_NE(at, e.end());
         EXPECT_TRUE((at + 1)->starts_with("status c:还原失败（")) << *(at + 1);
-        EXPECT_EQ(*(at + 2), "progress 20");
+        EXPECT_EQ(*(at + 2), "progress 27");
         if (c.group == 0) {
             const fs::path out = dir_.path() / "out1";
             expect_painting(out / files::from_utf8("同名.png"), "d_1");
@@ -103,7 +103,7 @@ TEST_F(RestoreThreadRun, StopWithSeveralInFlight) {
                              settings(0, false, true), names_, u8(out));
         worker.set_jobs(jobs);
         reporter.on_status = [&](const std::string& text) {
-            if (text.starts_with("当前第3个")) worker.stop_(true);
+            if (text.starts_with("正在导出：2/")) worker.stop_(true);
         };
         worker.start();
         worker.join();
@@ -111,7 +111,7 @@ TEST_F(RestoreThreadRun, StopWithSeveralInFlight) {
         EXPECT_EQ(tree(out), (Strings{"p0.png", "p1.png", "p2.png"}));
         expect_painting(out / "p2.png", "p2");
         ASSERT_FALSE(reporter.events().empty());
-        EXPECT_EQ(reporter.events().back(), "progress 25");
+        EXPECT_EQ(reporter.events().back(), "progress 33");
         EXPECT_EQ(worker.summary().restored, 3u);
     }
 }

@@ -14,6 +14,8 @@ class Reporter {
     virtual void progress(int value) = 0;  // 0 to 100
     virtual void open_folder(const std::string& path) = 0;
     virtual void request_exit() = 0;
+    // The run has ended, however it ended; the last call a run makes.
+    virtual void ended() {}
 };
 
 }  // namespace kestrune
