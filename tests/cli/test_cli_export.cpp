@@ -276,6 +276,22 @@ TEST_F(CliExport, StoredSwitchesHaveTheirNoFormsAndTheDataFilesAreNamed) {
     }
 }
 
+// Two paintings that the names table names alike are two files, numbered in list order however
+// many are restored at a time, and the count says both were written.
+TEST_F(CliExport, TwoPaintingsOfOneNameAreTwoFiles) {
+    std::ofstream(root_ / "same.json") << R"({"abc_2": "same", "abc_h": "same", "hdnabc_h": "x"})";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const fs::path out = root_ / (std::string("out") + jobs);
+        const auto r = run({str(out), str(in()), "--cn", "--names", str(root_ / "same.json"),
+                            "--group", "none", "--jobs", jobs});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("完成，共3，不可还原2个\n"), std::string::npos) << r.err;
+        EXPECT_EQ(tree(out), (Strings{"same #2.png", "same.png", "x.png"}));
+        expect_contents(out, {{"same.png", "abc_2"}, {"same #2.png", "abc_h"}, {"x.png", "hdnabc_h"}});
+    }
+}
+
 TEST_F(CliExport, HelpNamesTheDataFoldersOfThisPlatform) {
     for (const Strings& args : {Strings{"--help"}, Strings{"export", "--help"}}) {
         const auto r = kestrune::testing::run_cli(args, root_, root_);

@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> contents(const fs::path& root) 
 }
 
 TEST_F(RestoreThreadRun, ParallelRunMatchesOneAtATime) {
-    // b_1 and d_1 share a localised name, so the later one must win as it does in order.
+    // b_1 and d_1 share a localised name: the later one gets " #2" whichever is ready first.
     names_ = table({{"b_1", "同名"}, {"d_1", "同名"}, {"b", "乙"}, {"d", "乙"}});
     for (const char* name : {"a", "b_1", "c", "d_1", "e", "f", "g", "h", "i", "j"}) {
         painting(name);
@@ -84,10 +84,11 @@ TEST_F(RestoreThreadRun, ParallelRunMatchesOneAtATime) {
         EXPECT_EQ(*(at + 2), "progress 27");
         if (c.group == 0) {
             const fs::path out = dir_.path() / "out1";
-            expect_painting(out / files::from_utf8("同名.png"), "d_1");
+            expect_painting(out / files::from_utf8("同名.png"), "b_1");
+            expect_painting(out / files::from_utf8("同名 #2.png"), "d_1");
             EXPECT_TRUE(fs::is_directory(out / "g.png"));
-            // Ten paintings less the failure, the blocked one and the duplicate, and the copy.
-            EXPECT_EQ(written[1].size(), 8u);
+            // Ten paintings less the failure and the blocked one, and the copy.
+            EXPECT_EQ(written[1].size(), 9u);
         }
     }
 }

@@ -360,6 +360,24 @@ TEST_F(MainFrameExport, AnExportThatWroteNothingOpensNoFolder) {
     EXPECT_TRUE(desktop_.opened_folders.empty());
 }
 
+TEST_F(MainFrameExport, TwoPaintingsOfOneNameAreTwoFiles) {
+    make_export({"a", "b"});
+    json::write_indented(work_.assets() / "names.json",
+                         json::Json::parse(R"({"a": "same", "b": "same"})"));
+    open([](json::Json& s) {
+        s["open_dir"] = false;
+        s["use_cn"] = true;
+        s["output_group"] = 0;
+    });
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(pump_until([&] { return status() == "完成，共2"; }, std::chrono::seconds(60)))
+        << status();
+    EXPECT_TRUE(fs::is_regular_file(out / "same.png"));
+    EXPECT_TRUE(fs::is_regular_file(out / "same #2.png"));
+}
+
 TEST_F(MainFrameExport, ThePaintingsAnExportCouldNotWriteCanBeLookedAt) {
     make_export({"p0", "p1"});
     open([](json::Json& s) { s["open_dir"] = false; });
