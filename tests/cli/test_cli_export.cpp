@@ -288,7 +288,8 @@ TEST_F(CliExport, TwoPaintingsOfOneNameAreTwoFiles) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("完成，共3，不可还原2个\n"), std::string::npos) << r.err;
         EXPECT_EQ(tree(out), (Strings{"same #2.png", "same.png", "x.png"}));
-        expect_contents(out, {{"same.png", "abc_2"}, {"same #2.png", "abc_h"}, {"x.png", "hdnabc_h"}});
+        expect_contents(out,
+                        {{"same.png", "abc_2"}, {"same #2.png", "abc_h"}, {"x.png", "hdnabc_h"}});
     }
 }
 

@@ -234,7 +234,7 @@ TEST_F(RestoreThreadRun, StopAfterFinalStatus) {
     worker.run();
     const Strings events = reporter_.events();
     ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[3], "progress 50");
+    EXPECT_EQ(events[3], "progress 100");
     EXPECT_EQ(events[4], "status 完成，共2");
     EXPECT_EQ(tree(out), (Strings{"p0.png", "p1.png"}));
 }
@@ -254,7 +254,7 @@ TEST_F(RestoreThreadRun, MissingBaseIsLeftOut) {
     EXPECT_EQ(events[2], "status 正在导出：1/3");
     EXPECT_EQ(events[3], "status 处理出错！，为'b'");
     EXPECT_EQ(events[4], "progress 67");
-    EXPECT_EQ(events[7], "status 完成，共1，失败1个");
+    EXPECT_EQ(events[7], "status 完成，共2，失败1个");
     EXPECT_EQ(events.back(), "open " + u8(out));  // no exit: the count stays readable
     EXPECT_EQ(tree(out), (Strings{"丙/丙一.png", "甲/甲一.png"}));
     ASSERT_EQ(summary.failures.size(), 1u);

@@ -196,7 +196,7 @@ void RestoreThread::run() {
     running_ = true;
     run_guarded(
         "restore worker", [this] { export_all(); },
-        [this](const std::string& message) { format_.status(message); });
+        [this](const std::string& message) { format_.failure(message); });
     running_ = false;
     run_guarded("restore worker", [this] { format_.ended(); });
 }
@@ -309,7 +309,7 @@ void RestoreThread::export_all() {
     } catch (const KeyError& e) {
         const std::string status = fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}});
         log(std::string("Kestrune: restore worker: no setting ") + e.what());
-        format_.status(status);
+        format_.failure(status);
         return;
     }
     // Every item of the run, also those the copy phase passes over: none of their files is
@@ -452,18 +452,18 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
         const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
         if (!outcome.is_ok) {
             note_failure(item, "restore", outcome.message);
-            format_.status(outcome.message);
+            format_.failure(outcome.message);
             return;
         }
         std::lock_guard lock(mutex_);
         ++summary_.restored;
     } catch (const KeyError& e) {
         note_failure(item, "restore", std::string("no names-table entry ") + e.what());
-        format_.status(fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}}));
+        format_.failure(fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}}));
     } catch (const std::exception& e) {
         note_failure(item, "restore", e.what());
-        format_.status(fill(tr("{name}:还原失败（{reason}）"),
-                            {{"name", item.cn_name}, {"reason", e.what()}}));
+        format_.failure(fill(tr("{name}:还原失败（{reason}）"),
+                             {{"name", item.cn_name}, {"reason", e.what()}}));
     }
 }
 
@@ -497,7 +497,7 @@ bool RestoreThread::copy_phase(const Options& options) {
         const std::string failure = copy_one(*item, folder, folder_error);
         ++k;
         format_.progress(percent(restored + k, total));
-        if (!failure.empty()) format_.status(failure);
+        if (!failure.empty()) format_.failure(failure);
     }
     return true;
 }
