@@ -266,7 +266,8 @@ TEST_F(CliExport, StoredSwitchesHaveTheirNoFormsAndTheDataFilesAreNamed) {
         const auto r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, str(folder) + "\n");
-        EXPECT_EQ(tree(out), c.files);
+        EXPECT_EQ(tree(folder), c.files);
+        EXPECT_EQ(tree(out).size(), c.files.size());
         // Skipped with the stored switch, replaced without it.
         EXPECT_EQ(files::read_file(folder / "abc_2.png") == "earlier", c.options.empty());
         EXPECT_TRUE(r.err.starts_with("kestrune-cli: settings \"" + str(root_ / "stored.json") +
