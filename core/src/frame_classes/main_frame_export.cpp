@@ -266,7 +266,7 @@ void MainFrame::copy_file() {
         files::make_folders(destination);
         RunInputs inputs;
         inputs.add_items(unable);
-        TakenNames copied;  // two textures of one name do not overwrite each other
+        TakenNames names;  // two textures of one name do not overwrite each other
         set_gauge(0);
         std::size_t count = 0, failed = 0, copied = 0, no_texture = 0;
         std::string last_failure;
@@ -275,7 +275,7 @@ void MainFrame::copy_file() {
             if (files::is_file(files::from_utf8(item->tex_path()))) {
                 item->add_save(files::to_utf8(destination));
                 item->set_single_path(
-                    files::to_utf8(copied.take(files::from_utf8(item->save_path()))));
+                    files::to_utf8(names.take(files::from_utf8(item->save_path()))));
                 try {
                     inputs.check(files::from_utf8(item->save_path()));
                     files::copy_atomic(files::from_utf8(item->tex_path()),
