@@ -499,7 +499,8 @@ TEST_F(MainFrameExport, NoExportReplacesItsInputs) {
     desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(export_)));
     wxTEST_DIALOG(press_export(), ChooseExport(0));
     ASSERT_TRUE(pump_until([&] { return !frame_->exporting(); }));
-    EXPECT_TRUE(pump_until([&] { return status() == "完成，共1，失败2个"; })) << status();
+    EXPECT_TRUE(pump_until([&] { return status() == "完成，共0，不可还原1个，失败2个"; }))
+        << status();
     const auto failures = frame_->last_export_failures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].message, refusal + files::to_utf8(export_ / "a.png"));
