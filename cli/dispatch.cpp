@@ -86,8 +86,10 @@ std::string usage_text() {
     return text;
 }
 
-// "COMMAND ... --help": the help, as for "--help" alone. Arguments after "--" are not options.
+// "export ... --help": the help, as for "--help" alone (export is the command with many
+// options). Arguments after "--" are not options.
 bool asks_for_help(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] != "export") return false;
     for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
         if (args[i] == "--help" || args[i] == "-h") return true;
     return false;
