@@ -12,6 +12,7 @@
 #include "image/image.h"
 #include "kestrune_version.h"
 #include "options.h"
+#include "platform/app_dirs.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "terminal_reporter.h"
@@ -20,7 +21,7 @@ namespace kestrune::cli {
 
 namespace {
 
-constexpr std::string_view usage_text =
+constexpr std::string_view usage_head =
     "Usage: kestrune-cli restore MESH TEXTURE OUT.png\n"
     "  or:  kestrune-cli atlas TEXTURE ATLAS OUTDIR\n"
     "  or:  kestrune-cli fit IMAGE WIDTH HEIGHT OUT.png\n"
@@ -42,10 +43,9 @@ constexpr std::string_view usage_text =
     "  export   import the INPUT files and folders as a drop on the window does, restore every\n"
     "           painting into OUTDIR and print OUTDIR when done. Settings and names come\n"
     "           from --settings and --names, else from the window's core/assets/setting.json\n"
-    "           and names.json when they exist (under the working directory when it holds\n"
-    "           core/assets, else under $XDG_DATA_HOME/kestrune, by default\n"
-    "           ~/.local/share/kestrune), else from the defaults; the options below override\n"
-    "           them\n"
+    "           and names.json when they exist (see Data files below), else from the\n"
+    "           defaults; the options below override them. The files used are named on\n"
+    "           standard error at the start\n"
     "\n"
     "Options of faces:\n"
     "  --at X,Y       where the face goes on the painting\n"
@@ -56,17 +56,44 @@ constexpr std::string_view usage_text =
     "Options of export:\n"
     "  --group none|name|type|able   group the paintings into subfolders\n"
     "  --cn, --no-cn                 name the files by their localised names, or not\n"
-    "  --skip-exist                  leave out paintings already in OUTDIR\n"
-    "  --copy-unable                 also copy the textures that cannot be restored\n"
-    "  --new-dir                     export into OUTDIR/Velmora-导出\n"
+    "  --skip-exist, --no-skip-exist    leave out paintings already in OUTDIR, or not\n"
+    "  --copy-unable, --no-copy-unable  also copy the textures that cannot be restored, or not\n"
+    "  --new-dir, --no-new-dir          export into OUTDIR/Velmora-导出, or not\n"
+    "                                (without either form of a switch, the stored setting holds)\n"
     "  --jobs N                      restore N paintings at a time (default: one a core)\n"
     "  --compression small|fast      fast writes files a few per cent larger several times\n"
     "                                faster than the default, small\n"
     "  --settings FILE               read the settings from FILE\n"
     "  --names FILE                  read the names table from FILE\n"
+    "\n";
+
+constexpr std::string_view usage_tail =
     "\n"
     "Exit status: 0 done, 1 failed (the message names the file; export: some item failed,\n"
     "each one named), 2 wrong command line.\n";
+
+// The whole help: the places of the data files as they are on this platform.
+std::string usage_text() {
+    const app_dirs::SpelledFolders folders = app_dirs::spelled_folders();
+    std::string text(usage_head);
+    text +=
+        "Data files (core/assets/setting.json and names.json) of export, from the first of\n"
+        "these folders that holds core/assets:\n"
+        "  the working directory\n";
+    if (folders.portable) text += "  " + *folders.portable + "\n";
+    text += "  " + folders.user + "\n";
+    text += usage_tail;
+    return text;
+}
+
+// "export ... --help": the help, as for "--help" alone (export is the command with many
+// options). Arguments after "--" are not options.
+bool asks_for_help(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] != "export") return false;
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
+        if (args[i] == "--help" || args[i] == "-h") return true;
+    return false;
+}
 
 int parse_side(const std::string& text, std::string_view which) {
     int value = 0;
@@ -121,8 +148,8 @@ std::string one_line(std::string text) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << usage_text;
+    if ((args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) || asks_for_help(args)) {
+        out << usage_text();
         return exit_ok;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -144,7 +171,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out.flush();
         return exit_ok;
     } catch (const UsageError& e) {
-        err << "kestrune-cli: " << one_line(e.what()) << "\n" << usage_text;
+        err << "kestrune-cli: " << one_line(e.what()) << "\n" << usage_text();
         return exit_usage;
     } catch (const std::exception& e) {
         err << "kestrune-cli: " << one_line(e.what()) << "\n";

@@ -52,27 +52,31 @@ PngCompression compression_value(const std::string& text) {
     return *mode;
 }
 
-json::Json read_settings(const ExportRequest& request, const std::optional<fs::path>& work_path,
-                         std::ostream& err) {
-    fs::path file = files::from_utf8(request.settings_file);
-    if (file.empty()) {
-        if (!work_path) return default_settings();
-        file = setting_file(*work_path);
-        if (!fs::exists(file)) return default_settings();
-    }
+// The data file the export reads: the one given, else the window's when it exists; empty for
+// none.
+fs::path data_file(const std::string& given, const std::optional<fs::path>& work_path,
+                   fs::path (*in_work_path)(const fs::path&)) {
+    if (!given.empty()) return files::from_utf8(given);
+    if (!work_path) return {};
+    fs::path file = in_work_path(*work_path);
+    std::error_code error;
+    return fs::exists(file, error) ? file : fs::path();
+}
+
+std::string described(const fs::path& file, const char* otherwise) {
+    return file.empty() ? std::string(otherwise) : "\"" + files::to_utf8(file) + "\"";
+}
+
+json::Json read_settings(const fs::path& file, std::ostream& err) {
+    if (file.empty()) return default_settings();
     std::vector<std::string> warnings;
     json::Json setting = load_settings(file, warnings);
     for (const auto& warning : warnings) err << "kestrune-cli: " << warning << "\n";
     return setting;
 }
 
-NamesTable read_names(const ExportRequest& request, const std::optional<fs::path>& work_path) {
-    fs::path file = files::from_utf8(request.names_file);
-    if (file.empty()) {
-        if (!work_path) return {};
-        file = names_file(*work_path);
-        if (!fs::exists(file)) return {};
-    }
+NamesTable read_names(const fs::path& file) {
+    if (file.empty()) return {};
     return load_names(file);
 }
 
@@ -88,12 +92,12 @@ ExportRequest parse_export(const std::vector<std::string>& args) {
                 request.use_cn = true;
             } else if (arg == "--no-cn") {
                 request.use_cn = false;
-            } else if (arg == "--skip-exist") {
-                request.skip_exist = true;
-            } else if (arg == "--copy-unable") {
-                request.copy_unable = true;
-            } else if (arg == "--new-dir") {
-                request.new_dir = true;
+            } else if (arg == "--skip-exist" || arg == "--no-skip-exist") {
+                request.skip_exist = arg == "--skip-exist";
+            } else if (arg == "--copy-unable" || arg == "--no-copy-unable") {
+                request.copy_unable = arg == "--copy-unable";
+            } else if (arg == "--new-dir" || arg == "--no-new-dir") {
+                request.new_dir = arg == "--new-dir";
             } else if (arg == "--jobs") {
                 request.jobs = jobs_value(value());
             } else if (arg == "--compression") {
@@ -116,13 +120,22 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     const GlobalData data;
     // The window's data files when they exist; the user's folder is never made from here.
     const std::optional<fs::path> work_path = existing_work_path(work_places(std::nullopt));
-    json::Json setting = read_settings(request, work_path, err);
-    const NamesTable names = read_names(request, work_path);
+    const fs::path settings_from = data_file(request.settings_file, work_path, &setting_file);
+    const fs::path names_from = data_file(request.names_file, work_path, &names_file);
+    // Stored switches apply unless the command line says otherwise: which files they come from
+    // is worth a line. Standard output stays for OUTDIR alone.
+    err << "kestrune-cli: settings " << described(settings_from, "built in (no setting.json)")
+        << ", names " << described(names_from, "none (no names.json)") << "\n";
+    json::Json setting = read_settings(settings_from, err);
+    const NamesTable names = read_names(names_from);
     if (request.group) setting[std::string(data.sk_output_group())] = *request.group;
-    if (request.use_cn) setting[std::string(data.sk_use_cn_name())] = *request.use_cn;
-    if (request.skip_exist) setting[std::string(data.sk_skip_exist())] = true;
-    if (request.copy_unable) setting[std::string(data.sk_export_all_while_copy())] = true;
-    if (request.new_dir) setting[std::string(data.sk_make_new_dir())] = true;
+    const auto apply = [&](const std::optional<bool>& value, std::string_view key) {
+        if (value) setting[std::string(key)] = *value;
+    };
+    apply(request.use_cn, data.sk_use_cn_name());
+    apply(request.skip_exist, data.sk_skip_exist());
+    apply(request.copy_unable, data.sk_export_all_while_copy());
+    apply(request.new_dir, data.sk_make_new_dir());
     if (request.compression) {
         setting[std::string(sk_png_compression)] = png_compression_name(*request.compression);
     }
@@ -144,6 +157,7 @@ int run_export(const ExportRequest& request, std::ostream& out, std::ostream& er
     TerminalReporter reporter(err, terminal, terminal ? kestrune::terminal::stderr_columns() : 80);
     RestoreThread worker(1, "restore", able, work.build_unable(), reporter, setting, names, folder);
     worker.set_log([&](const std::string& line) { reporter.log(line); });
+    worker.add_skipped(skipped);
     if (request.jobs) worker.set_jobs(*request.jobs);
     // An export that would replace one of its own inputs (say, into the texture folder) writes
     // nothing at all.

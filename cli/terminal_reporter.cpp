@@ -41,6 +41,10 @@ void TerminalReporter::status(const std::string& text) {
     draw();
 }
 
+void TerminalReporter::failure(const std::string& text) {
+    if (bar_) status(text);
+}
+
 void TerminalReporter::progress(int value) {
     if (!bar_) return;
     value_ = std::clamp(value, 0, 100);

@@ -15,6 +15,8 @@ class TerminalReporter : public Reporter {
     TerminalReporter(std::ostream& err, bool bar, int columns = 80);
 
     void status(const std::string& text) override;
+    // Without the bar, the failure's description on its own line says it already.
+    void failure(const std::string& text) override;
     void progress(int value) override;
     void open_folder(const std::string&) override {}
     void request_exit() override {}

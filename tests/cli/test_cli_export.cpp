@@ -108,6 +108,9 @@ TEST_F(CliExport, EachGroupingWritesItsTree) {
         std::string folder;  // under the output folder
         std::map<std::string, std::string> files;
     };
+    // Files written; the texture without a mesh and the mesh without a texture left out unless
+    // copied (the mesh always is).
+    const std::string three = "完成，共3，不可还原2个\n", four = "完成，共4，不可还原1个\n";
     const std::vector<Case> cases = {
         {"defaults",
          {},
@@ -159,7 +162,7 @@ TEST_F(CliExport, EachGroupingWritesItsTree) {
         EXPECT_EQ(tree(out).size(), expected.size());
         expect_contents(folder, c.files);
         // Not a terminal: one line per status, the last one the count.
-        EXPECT_NE(r.err.find("完成，共5\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.files.size() == 4 ? four : three), std::string::npos) << r.err;
     }
 }
 
@@ -198,7 +201,7 @@ TEST_F(CliExport, NamesOfDotsAreWrittenAsDashesInEveryGrouping) {
                            "--cn",   "--copy-unable", "--names", str(root_ / "dots.json")};
         const auto r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("完成，共5\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("完成，共4，不可还原1个\n"), std::string::npos) << r.err;
         Strings expected;
         for (const auto& [relative, source] : c.files) expected.push_back(relative);
         std::sort(expected.begin(), expected.end());
@@ -211,6 +214,9 @@ TEST_F(CliExport, NamesOfDotsAreWrittenAsDashesInEveryGrouping) {
         const auto skipped = run(again);
         ASSERT_EQ(skipped.status, 0) << skipped.err;
         EXPECT_NE(skipped.err.find("3 already"), std::string::npos) << skipped.err;
+        // Skipped files are skipped, not missing.
+        EXPECT_NE(skipped.err.find("完成，共1，跳过3个，不可还原1个\n"), std::string::npos)
+            << skipped.err;
         EXPECT_EQ(tree(out), expected);
     }
     // Nothing went beside the output folders.
@@ -227,6 +233,79 @@ TEST_F(CliExport, SkipExistLeavesEarlierExports) {
     EXPECT_EQ(files::read_file(out / "abc_2.png"), "earlier");
     EXPECT_EQ(tree(out), (Strings{"abc_2.png", "abc_h.png", "hdnabc_h.png"}));
     EXPECT_NE(r.err.find("1 already"), std::string::npos) << r.err;
+}
+
+// Every stored switch can be turned off for one run; the line on standard error says which data
+// files the run took them from, and standard output still carries only OUTDIR.
+TEST_F(CliExport, StoredSwitchesHaveTheirNoFormsAndTheDataFilesAreNamed) {
+    json::Json setting = default_settings();
+    setting["skip_exist"] = true;
+    setting["export_copy"] = true;
+    setting["make_new_dir"] = true;
+    json::write_indented(root_ / "stored.json", setting);
+    struct Case {
+        Strings options;
+        std::string folder;  // under OUTDIR
+        Strings files;
+    };
+    const std::vector<Case> cases = {
+        {{}, "Velmora-导出", {"abc_2.png", "abc_h.png", "hdnabc_h.png", "xyz.png"}},
+        {{"--no-skip-exist", "--no-copy-unable", "--no-new-dir"},
+         "",
+         {"abc_2.png", "abc_h.png", "hdnabc_h.png"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        const fs::path out = root_ / ("out" + std::to_string(++n));
+        const fs::path folder = c.folder.empty() ? out : out / u8path(c.folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "abc_2.png") << "earlier";
+        Strings args{str(out), str(in()), "--settings", str(root_ / "stored.json")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, str(folder) + "\n");
+        EXPECT_EQ(tree(folder), c.files);
+        EXPECT_EQ(tree(out).size(), c.files.size());
+        // Skipped with the stored switch, replaced without it.
+        EXPECT_EQ(files::read_file(folder / "abc_2.png") == "earlier", c.options.empty());
+        EXPECT_TRUE(r.err.starts_with("kestrune-cli: settings \"" + str(root_ / "stored.json") +
+                                      "\", names \"" +
+                                      str(root_ / "core" / "assets" / "names.json") + "\"\n"))
+            << r.err;
+    }
+}
+
+// Two paintings that the names table names alike are two files, numbered in list order however
+// many are restored at a time, and the count says both were written.
+TEST_F(CliExport, TwoPaintingsOfOneNameAreTwoFiles) {
+    std::ofstream(root_ / "same.json") << R"({"abc_2": "same", "abc_h": "same", "hdnabc_h": "x"})";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const fs::path out = root_ / (std::string("out") + jobs);
+        const auto r = run({str(out), str(in()), "--cn", "--names", str(root_ / "same.json"),
+                            "--group", "none", "--jobs", jobs});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("完成，共3，不可还原2个\n"), std::string::npos) << r.err;
+        EXPECT_EQ(tree(out), (Strings{"same #2.png", "same.png", "x.png"}));
+        expect_contents(out,
+                        {{"same.png", "abc_2"}, {"same #2.png", "abc_h"}, {"x.png", "hdnabc_h"}});
+    }
+}
+
+TEST_F(CliExport, HelpNamesTheDataFoldersOfThisPlatform) {
+    for (const Strings& args : {Strings{"--help"}, Strings{"export", "--help"}}) {
+        const auto r = kestrune::testing::run_cli(args, root_, root_);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("--no-skip-exist"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(os::windows ? "%APPDATA%\\Kestrune" : "~/.local/share/kestrune"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find(os::windows ? "XDG_DATA_HOME" : "APPDATA"), std::string::npos)
+            << r.out;
+    }
 }
 
 TEST_F(CliExport, WrongCommandLinesShowTheUsage) {

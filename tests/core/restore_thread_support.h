@@ -118,6 +118,9 @@ class RestoreThreadRun : public ::testing::Test {
                              reporter ? *reporter : reporter_, setting, names_, u8(out));
         if (jobs > 0) worker.set_jobs(jobs);
         if (budget > 0) worker.set_memory_budget(budget);
+        // A clock that stands still: no estimate of the time left, so reports are the same
+        // however fast the machine is.
+        worker.set_clock([] { return TimeLeft::Clock::time_point(); });
         worker.run();
         EXPECT_FALSE(worker.running());
         return worker.summary();

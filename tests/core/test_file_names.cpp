@@ -90,8 +90,8 @@ TEST(FileNames, ARunNumbersOnlyWhatTheFileSystemWouldMerge) {
          {"a.png", "A.png", "a #2.png", "A.PNG"},
          {"a.png", "A.png", "a #2.png", "A.PNG"},
          {"a.png", "A #2.png", "a #2 #2.png", "A #3.PNG"}},
-        // The same name again is the same file, as it always was: the later painting wins.
-        {"the same name twice", {"x.png", "x.png"}, {"x.png", "x.png"}, {"x.png", "x.png"}},
+        // The same name again is another painting (two items a names table names alike).
+        {"the same name twice", {"x.png", "x.png"}, {"x.png", "x #2.png"}, {"x.png", "x #2.png"}},
         {"other folders", {"d/x.png", "e/x.png"}, {"d/x.png", "e/x.png"}, {"d/x.png", "e/x.png"}},
     };
     for (const auto& c : cases) {

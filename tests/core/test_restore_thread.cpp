@@ -140,22 +140,35 @@ TEST_F(RestoreThreadRun, ReportsEveryStepInOrder) {
     const fs::path out = dir_.path() / "out";
     run(settings(0, false, true), out);
 
-    const int restore_progress[] = {0, 12, 25, 38, 50, 62, 75, 88};
-    const int copy_progress[] = {33, 67, 100};
+    // One count over the paintings and the copies, the bar in proportion to it.
+    const int progress[] = {9, 18, 27, 36, 45, 55, 64, 73, 82, 91, 100};
     Strings expected;
-    for (int i = 0; i < 8; ++i) {
-        expected.push_back("status 当前第" + std::to_string(i + 1) + "个！为：p" +
-                           std::to_string(i) + " 类型-直接还原");
-        expected.push_back("progress " + std::to_string(restore_progress[i]));
-    }
-    for (int k = 0; k < 3; ++k) {
-        expected.push_back("progress " + std::to_string(copy_progress[k]));
-        expected.push_back("status 当前：t" + std::to_string(k) + ",仅拷贝");
+    for (int i = 0; i < 11; ++i) {
+        expected.push_back("status 正在导出：" + std::to_string(i) + "/11");
+        expected.push_back("progress " + std::to_string(progress[i]));
     }
     expected.insert(expected.end(),
                     {"status 完成，共11", "progress 100", "open " + u8(out), "exit"});
     EXPECT_EQ(reporter_.events(), expected);
     EXPECT_EQ(tree(out).size(), 11u);
+}
+
+// The time left comes from the pace of the paintings written so far, once a few are.
+TEST_F(RestoreThreadRun, SaysTheTimeLeftAfterTheFirstFew) {
+    for (int i = 0; i < 5; ++i) painting("p" + std::to_string(i));
+    RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(), reporter_,
+                         settings(0, false, false), names_, u8(dir_.path() / "out"));
+    int ticks = 0;  // ten seconds at each reading
+    worker.set_clock(
+        [&] { return TimeLeft::Clock::time_point(std::chrono::seconds(10 * ticks++)); });
+    worker.run();
+    Strings statuses;
+    for (const auto& event : reporter_.events())
+        if (event.starts_with("status ")) statuses.push_back(event.substr(7));
+    // 3 done in 40 s: 2 left take 27 s; 4 done in 50 s: 1 left takes 13 s.
+    EXPECT_EQ(statuses,
+              (Strings{"正在导出：0/5", "正在导出：1/5", "正在导出：2/5",
+                       "正在导出：3/5，剩余约27秒", "正在导出：4/5，剩余约13秒", "完成，共5"}));
 }
 
 TEST_F(RestoreThreadRun, EmptyAbleStillFinishes) {
@@ -168,10 +181,11 @@ TEST_F(RestoreThreadRun, EmptyAbleStillFinishes) {
     };
     const fs::path out = dir_.path() / "out";
     const std::vector<Case> cases = {
-        {false, {"status 完成，共2", "progress 100", "open " + u8(out), "exit"}, {}},
+        // Nothing written: no folder to look at.
+        {false, {"status 完成，共0，不可还原2个", "progress 100", "exit"}, {}},
         {true,
-         {"progress 50", "status 当前：lone,无贴图，跳过", "progress 100", "status 当前：t,仅拷贝",
-          "status 完成，共2", "progress 100", "open " + u8(out), "exit"},
+         {"status 正在导出：0/2", "progress 50", "status 正在导出：1/2", "progress 100",
+          "status 完成，共1，不可还原1个", "progress 100", "open " + u8(out), "exit"},
          {"t.png"}},
     };
     for (const auto& c : cases) {
@@ -193,7 +207,7 @@ TEST_F(RestoreThreadRun, StopDuringThirdPainting) {
     RestoreThread worker(1, "restore", work_.build_able(), work_.build_unable(), reporter_,
                          settings(0, false, true), names_, u8(out));
     reporter_.on_status = [&](const std::string& text) {
-        if (text.starts_with("当前第3个")) worker.stop_(true);
+        if (text.starts_with("正在导出：2/")) worker.stop_(true);
     };
     worker.start();
     EXPECT_THROW(worker.start(), RuntimeFailure);
@@ -203,7 +217,7 @@ TEST_F(RestoreThreadRun, StopDuringThirdPainting) {
     expect_painting(out / "p2.png", "p2");
     const Strings events = reporter_.events();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), "progress 40");
+    EXPECT_EQ(events.back(), "progress 50");  // 3 of 6 with the copy
     EXPECT_FALSE(reporter_.saw_prefix("status 完成"));
     EXPECT_FALSE(worker.summary().finished);
 }
@@ -240,7 +254,7 @@ TEST_F(RestoreThreadRun, StopAfterFinalStatus) {
     worker.run();
     const Strings events = reporter_.events();
     ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[3], "progress 50");
+    EXPECT_EQ(events[3], "progress 100");
     EXPECT_EQ(events[4], "status 完成，共2");
     EXPECT_EQ(tree(out), (Strings{"p0.png", "p1.png"}));
 }
@@ -257,10 +271,10 @@ TEST_F(RestoreThreadRun, MissingBaseIsLeftOut) {
 
     const Strings events = reporter_.events();
     ASSERT_EQ(events.size(), 10u);
-    EXPECT_EQ(events[2], "status 当前第2个！为：乙一 类型-直接还原");
+    EXPECT_EQ(events[2], "status 正在导出：1/3");
     EXPECT_EQ(events[3], "status 处理出错！，为'b'");
-    EXPECT_EQ(events[4], "progress 33");
-    EXPECT_EQ(events[7], "status 完成，共3，失败1个");
+    EXPECT_EQ(events[4], "progress 67");
+    EXPECT_EQ(events[7], "status 完成，共2，失败1个");
     EXPECT_EQ(events.back(), "open " + u8(out));  // no exit: the count stays readable
     EXPECT_EQ(tree(out), (Strings{"丙/丙一.png", "甲/甲一.png"}));
     ASSERT_EQ(summary.failures.size(), 1u);
@@ -316,7 +330,7 @@ TEST_F(RestoreThreadRun, FailingItemDoesNotEndTheRun) {
         EXPECT_EQ(summary.restored + summary.copied, 5u);
         EXPECT_NE(err.find(c.failing), std::string::npos) << err;
         EXPECT_TRUE(reporter.saw_prefix("status " + c.status));
-        EXPECT_TRUE(reporter.saw("status 完成，共7，失败1个"));
+        EXPECT_TRUE(reporter.saw("status 完成，共5，不可还原1个，失败1个"));
         EXPECT_TRUE(reporter.saw("open " + u8(out)));
         EXPECT_FALSE(reporter.saw("exit"));
         const std::string a = c.group == 2 ? "原皮/a.png" : "a.png";
@@ -347,7 +361,7 @@ TEST_F(RestoreThreadRun, AnItemWhoseFileCouldNotBeReadIsAFailure) {
         ::testing::internal::CaptureStderr();
         const RestoreSummary summary = run(settings(0, false, copy), out, &reporter);
         ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(reporter.saw("status 完成，共2，失败1个"));
+        EXPECT_TRUE(reporter.saw("status 完成，共1，失败1个"));
         ASSERT_EQ(summary.failures.size(), 1u);
         EXPECT_EQ(summary.failures[0].name, "gone");
         EXPECT_EQ(summary.failures[0].message, "无法读取：" + u8(texture_of("gone")));

@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> contents(const fs::path& root) 
 }
 
 TEST_F(RestoreThreadRun, ParallelRunMatchesOneAtATime) {
-    // b_1 and d_1 share a localised name, so the later one must win as it does in order.
+    // b_1 and d_1 share a localised name: the later one gets " #2" whichever is ready first.
     names_ = table({{"b_1", "同名"}, {"d_1", "同名"}, {"b", "乙"}, {"d", "乙"}});
     for (const char* name : {"a", "b_1", "c", "d_1", "e", "f", "g", "h", "i", "j"}) {
         painting(name);
@@ -78,16 +78,17 @@ TEST_F(RestoreThreadRun, ParallelRunMatchesOneAtATime) {
         }
         // The failure's status comes right after its painting's own.
         const Strings& e = events[1];
-        const auto at = std::find(e.begin(), e.end(), "status 当前第3个！为：c 类型-直接还原");
+        const auto at = std::find(e.begin(), e.end(), "status 正在导出：2/11");
         ASSERT_NE(at, e.end());
         EXPECT_TRUE((at + 1)->starts_with("status c:还原失败（")) << *(at + 1);
-        EXPECT_EQ(*(at + 2), "progress 20");
+        EXPECT_EQ(*(at + 2), "progress 27");
         if (c.group == 0) {
             const fs::path out = dir_.path() / "out1";
-            expect_painting(out / files::from_utf8("同名.png"), "d_1");
+            expect_painting(out / files::from_utf8("同名.png"), "b_1");
+            expect_painting(out / files::from_utf8("同名 #2.png"), "d_1");
             EXPECT_TRUE(fs::is_directory(out / "g.png"));
-            // Ten paintings less the failure, the blocked one and the duplicate, and the copy.
-            EXPECT_EQ(written[1].size(), 8u);
+            // Ten paintings less the failure and the blocked one, and the copy.
+            EXPECT_EQ(written[1].size(), 9u);
         }
     }
 }
@@ -103,7 +104,7 @@ TEST_F(RestoreThreadRun, StopWithSeveralInFlight) {
                              settings(0, false, true), names_, u8(out));
         worker.set_jobs(jobs);
         reporter.on_status = [&](const std::string& text) {
-            if (text.starts_with("当前第3个")) worker.stop_(true);
+            if (text.starts_with("正在导出：2/")) worker.stop_(true);
         };
         worker.start();
         worker.join();
@@ -111,7 +112,7 @@ TEST_F(RestoreThreadRun, StopWithSeveralInFlight) {
         EXPECT_EQ(tree(out), (Strings{"p0.png", "p1.png", "p2.png"}));
         expect_painting(out / "p2.png", "p2");
         ASSERT_FALSE(reporter.events().empty());
-        EXPECT_EQ(reporter.events().back(), "progress 25");
+        EXPECT_EQ(reporter.events().back(), "progress 33");
         EXPECT_EQ(worker.summary().restored, 3u);
     }
 }

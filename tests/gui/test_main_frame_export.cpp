@@ -210,12 +210,13 @@ TEST_F(MainFrameExport, ASecondExportStopsTheFirstAndClosingWaitsForAll) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(second)) ++written;
     EXPECT_EQ(written, 12);
 
-    // Closing during an export waits for the painting being written: no temporary file stays.
+    // Closing during an export asks first; stopping waits for the painting being written, then
+    // the window goes: no temporary file stays.
     const fs::path third = work_.path() / "third";
     fs::create_directories(third);
     frame_->export_all(files::to_utf8(third), frame_->painting_work());
-    frame_->Close();
-    EXPECT_TRUE(pump_until([&] { return !frame_; }));
+    wxTEST_DIALOG(frame_->Close(), ExpectMessageBox(wxID_YES));
+    EXPECT_TRUE(pump_until([&] { return !frame_; }, std::chrono::seconds(60)));
     for (const auto& entry : fs::directory_iterator(third))
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
@@ -234,8 +235,7 @@ TEST_F(MainFrameExport, ASecondExportWaitsForTheFirstWithoutBlockingTheWindow) {
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
     RestoreThread* first = frame_->thread_main();
     // Past its stop checks: the painting it announces is the one it writes whatever comes.
-    ASSERT_TRUE(pump_until([&] { return status() == "当前第1个！为：p0 类型-直接还原"; }))
-        << status();
+    ASSERT_TRUE(pump_until([&] { return status() == "正在导出：0/3"; })) << status();
 
     // Left by an export that was killed; only the new export, once the first has ended, clears
     // the folder, so that no file being written is taken for a stale one.
@@ -261,7 +261,8 @@ TEST_F(MainFrameExport, ASecondExportWaitsForTheFirstWithoutBlockingTheWindow) {
 
     latch.release();
     // The first writes the painting it holds and stops; the second skips that one.
-    EXPECT_TRUE(pump_until([&] { return status() == "完成，共2"; }, std::chrono::seconds(60)))
+    EXPECT_TRUE(
+        pump_until([&] { return status() == "完成，共2，跳过1个"; }, std::chrono::seconds(60)))
         << status();
     EXPECT_EQ(frame_->waiting_worker(), nullptr);
     EXPECT_FALSE(fs::exists(stale));
@@ -284,8 +285,7 @@ TEST_F(MainFrameExport, StoppingAnExportFinishesThePaintingBeingWrittenAndNothin
     EXPECT_EQ(entries.size(), 4u);  // nothing runs: nothing to stop
 
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
-    ASSERT_TRUE(pump_until([&] { return status() == "当前第1个！为：p0 类型-直接还原"; }))
-        << status();
+    ASSERT_TRUE(pump_until([&] { return status() == "正在导出：0/3"; })) << status();
     entries.clear();
     wxTEST_DIALOG(press_export(), ChooseExport(4, &entries));
     ASSERT_EQ(entries.size(), 5u);
@@ -317,6 +317,67 @@ TEST_F(MainFrameExport, StoppingAnExportFinishesThePaintingBeingWrittenAndNothin
     EXPECT_FALSE(frame_->exporting());
 }
 
+TEST_F(MainFrameExport, ClosingDuringAnExportAsksUnlessTheCloseCannotBeRefused) {
+    make_export({"p0", "p1", "p2"});
+    open([](json::Json& s) { s["open_dir"] = false; });
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    if (!FileLatch::available()) GTEST_SKIP() << "no named pipes in the file system here";
+    FileLatch latch(export_ / "p0.png");
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(pump_until([&] { return status() == "正在导出：0/3"; })) << status();
+
+    wxString caption, question;
+    wxTEST_DIALOG(frame_->Close(), ExpectMessageBox(wxID_NO, &caption, &question));
+    EXPECT_EQ(question.utf8_string(), "导出尚未完成，确定要停止导出并退出吗？");
+    pump_events();
+    ASSERT_TRUE(frame_);  // "No" keeps the window and the export
+    EXPECT_TRUE(frame_->exporting());
+    EXPECT_EQ(desktop_.end_requests, 0);
+
+    // The session ends: the window cannot refuse, so nothing is asked.
+    latch.release();
+    const ForbidDialogs no_dialogs;
+    frame_->Close(true);
+    EXPECT_TRUE(pump_until([&] { return !frame_; }, std::chrono::seconds(60)));
+    EXPECT_EQ(desktop_.end_requests, 1);
+    for (const auto& entry : fs::directory_iterator(out))
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST_F(MainFrameExport, AnExportThatWroteNothingOpensNoFolder) {
+    make_export({"p0", "p1"});
+    open([](json::Json& s) { s["open_dir"] = true; });
+    for (const char* name : {"p0.png", "p1.png"})
+        files::write_atomic(export_ / name, std::string("no png"));
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(
+        pump_until([&] { return status() == "完成，共0，失败2个"; }, std::chrono::seconds(60)))
+        << status();
+    pump_events(std::chrono::milliseconds(200));
+    EXPECT_TRUE(desktop_.opened_folders.empty());
+}
+
+TEST_F(MainFrameExport, TwoPaintingsOfOneNameAreTwoFiles) {
+    make_export({"a", "b"});
+    json::write_indented(work_.assets() / "names.json",
+                         json::Json::parse(R"({"a": "same", "b": "same"})"));
+    open([](json::Json& s) {
+        s["open_dir"] = false;
+        s["use_cn"] = true;
+        s["output_group"] = 0;
+    });
+    const fs::path out = work_.path() / "out";
+    fs::create_directories(out);
+    frame_->export_all(files::to_utf8(out), frame_->painting_work());
+    ASSERT_TRUE(pump_until([&] { return status() == "完成，共2"; }, std::chrono::seconds(60)))
+        << status();
+    EXPECT_TRUE(fs::is_regular_file(out / "same.png"));
+    EXPECT_TRUE(fs::is_regular_file(out / "same #2.png"));
+}
+
 TEST_F(MainFrameExport, ThePaintingsAnExportCouldNotWriteCanBeLookedAt) {
     make_export({"p0", "p1"});
     open([](json::Json& s) { s["open_dir"] = false; });
@@ -325,7 +386,7 @@ TEST_F(MainFrameExport, ThePaintingsAnExportCouldNotWriteCanBeLookedAt) {
     fs::create_directories(out);
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
     ASSERT_TRUE(
-        pump_until([&] { return status() == "完成，共2，失败1个"; }, std::chrono::seconds(60)))
+        pump_until([&] { return status() == "完成，共1，失败1个"; }, std::chrono::seconds(60)))
         << status();
 
     std::vector<std::string> entries;
@@ -355,7 +416,8 @@ TEST_F(MainFrameExport, AFolderThatCannotBeOpenedIsNamed) {
     fs::create_directories(out);
     frame_->export_all(files::to_utf8(out), frame_->painting_work());
     EXPECT_TRUE(pump_until([&] { return desktop_.opened_folders.size() == 1; }));
-    EXPECT_EQ(status(), "无法打开文件夹：" + files::to_utf8(out) +
+    // Both the export's result and why its folder did not open.
+    EXPECT_EQ(status(), "完成，共1；无法打开文件夹：" + files::to_utf8(out) +
                             "（xdg-open is not installed (package xdg-utils)）");
 }
 
@@ -388,7 +450,7 @@ TEST_F(MainFrameExport, ADropShowsEveryItemAndClearsTheFilterAndSearch) {
     EXPECT_EQ(choice->GetSelection(), 0);
     EXPECT_TRUE(search->GetValue().empty());
     EXPECT_EQ(&frame_->shown_list(), &frame_->painting_work());
-    EXPECT_EQ(status(), "开始导入2个文件");
+    EXPECT_EQ(status(), "已导入1项，0个文件不可用");
 }
 
 TEST_F(MainFrameExport, CopyAndSingleExport) {
@@ -437,7 +499,8 @@ TEST_F(MainFrameExport, NoExportReplacesItsInputs) {
     desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(export_)));
     wxTEST_DIALOG(press_export(), ChooseExport(0));
     ASSERT_TRUE(pump_until([&] { return !frame_->exporting(); }));
-    EXPECT_TRUE(pump_until([&] { return status() == "完成，共3，失败2个"; })) << status();
+    EXPECT_TRUE(pump_until([&] { return status() == "完成，共0，不可还原1个，失败2个"; }))
+        << status();
     const auto failures = frame_->last_export_failures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].message, refusal + files::to_utf8(export_ / "a.png"));
@@ -446,7 +509,8 @@ TEST_F(MainFrameExport, NoExportReplacesItsInputs) {
     // The copy of the texture without a mesh onto itself.
     desktop_.folder_answers.push_back(wxString::FromUTF8(files::to_utf8(export_)));
     wxTEST_DIALOG(press_export(), ChooseExport(1));
-    EXPECT_EQ(status(), "c拷贝失败：" + refusal + files::to_utf8(export_ / "c.png"));
+    EXPECT_EQ(status(),
+              "拷贝完成，共0，失败1个；c拷贝失败：" + refusal + files::to_utf8(export_ / "c.png"));
     unchanged();
 
     // The single export over its own texture.

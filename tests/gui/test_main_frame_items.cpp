@@ -154,7 +154,8 @@ class MainFrameItems : public ::testing::Test {
 
 TEST_F(MainFrameItems, DroppingAnExportFillsTheTree) {
     open_and_drop();
-    EXPECT_EQ(status(), "开始导入1个文件");
+    // The items listed, not the one folder dropped.
+    EXPECT_EQ(status(), "已导入2项，0个文件不可用");
     auto* gauge = dynamic_cast<wxGauge*>(wxWindow::FindWindowByName("m_gauge_state", frame_));
     EXPECT_EQ(gauge->GetValue(), 100);
     EXPECT_EQ(frame_->painting_work().keys(), (std::vector<std::string>{"a", "b"}));
@@ -186,7 +187,7 @@ TEST_F(MainFrameItems, AFolderThatCannotBeReadIsNamed) {
     const std::string missing = files::to_utf8(work_.path() / "nowhere");
     EXPECT_TRUE(frame_->drop_files({files::to_utf8(export_ / "Texture2D"), missing}));
     // Counted on the status line; named in full in the list of failures.
-    EXPECT_EQ(status(), "开始导入2个文件；无法读取1个（见“导出”中的“查看失败项”）");
+    EXPECT_EQ(status(), "已导入2项，1个文件不可用（见“导出”中的“查看失败项”）");
     ASSERT_EQ(frame_->last_import_failures().size(), 1u);
     EXPECT_EQ(FailureList::as_text(frame_->last_import_failures()), missing + "\t无法读取\n");
     EXPECT_EQ(frame_->painting_work().size(), 2u);

@@ -79,7 +79,7 @@ void WxReporter::status(const std::string& text) {
 }
 
 void WxReporter::progress(int value) {
-    on_frame(target_, [value](MainFrame& f) { f.set_gauge(value); });
+    on_frame(target_, [value](MainFrame& f) { f.export_progress(value); });
 }
 
 void WxReporter::open_folder(const std::string& path) {
@@ -91,6 +91,10 @@ void WxReporter::open_folder(const std::string& path) {
 
 void WxReporter::request_exit() {
     on_frame(target_, [](MainFrame& f) { f.exit(); });
+}
+
+void WxReporter::ended() {
+    on_frame(target_, [](MainFrame& f) { f.export_ended(); });
 }
 
 void WxReporter::mute() {

@@ -59,6 +59,7 @@ class WxReporter : public Reporter {
     void progress(int value) override;
     void open_folder(const std::string& path) override;
     void request_exit() override;
+    void ended() override;
 
     // Drops every report not yet applied and all later ones. GUI thread only.
     void mute();

@@ -18,6 +18,7 @@
 #include "static_classes/drop_import.h"
 #include "static_classes/start_command.h"
 #include "structs_classes/drop_order.h"
+#include "thread_classes/export_texts.h"
 
 namespace kestrune {
 
@@ -121,8 +122,10 @@ void MainFrame::set_status(const std::string& text) {
     m_staticText_info->SetLabelText(wxString::FromUTF8(one_line(text)));
 }
 
-void MainFrame::exit(wxCloseEvent&) {
-    exit();
+void MainFrame::exit(wxCloseEvent& event) {
+    bool stays = false;
+    guarded("exit", [&] { stays = keep_open_for_export(event); });
+    if (!stays) exit();
 }
 
 void MainFrame::exit() {
@@ -194,12 +197,10 @@ bool MainFrame::drop_files(const std::vector<std::string>& dropped) {
         import_failures_.clear();
         for (const auto& path : result.unreadable)
             import_failures_.push_back({path, tr("无法读取")});
-        if (!result.unreadable.empty()) {
-            set_status(fill(
-                tr("开始导入{count}个文件；无法读取{unreadable}个（见“导出”中的“查看失败项”）"),
-                {{"count", std::to_string(paths.size())},
-                 {"unreadable", std::to_string(result.unreadable.size())}}));
-        }
+        const std::string line = import_result_line(result.items, result.unreadable.size());
+        set_status(result.unreadable.empty()
+                       ? line
+                       : fill(tr("{line}（见“导出”中的“查看失败项”）"), {{"line", line}}));
         taken = true;
     });
     return taken;

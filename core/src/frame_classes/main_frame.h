@@ -25,6 +25,7 @@
 #include "frame_classes/quick_restore.h"
 #include "frame_classes/start_hint.h"
 #include "frame_classes/widgets/modal_dialogs.h"
+#include "frame_classes/widgets/task_bar_progress.h"
 #include "static_classes/static_data.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/names_table.h"
@@ -152,9 +153,12 @@ class MainFrame : public design::MainFrame {
     // no folder opens and the program goes on; the status says how far it came.
     void stop_export();
 
-    // What to do when the desktop could not show `path`: say so on the status line, if the
-    // window is still there.
+    // What to do when the desktop could not show `path`: say so on the status line after what
+    // it shows now (an export's result stays readable), if the window is still there.
     Desktop::OpenFailed folder_not_opened(const std::string& path);
+    // A batch export's progress, on the gauge and the task bar button; and its end.
+    void export_progress(int value);
+    void export_ended();
 
   protected:
     void resize(wxMoveEvent& event) override;
@@ -208,8 +212,12 @@ class MainFrame : public design::MainFrame {
     bool stop_workers(const RestoreThread* keep);
     // The waiting batch worker starts if no other one runs any more.
     void start_waiting_worker();
-    // Once the stopped export has ended: says how far it came.
+    // Once the stopped export has ended: says how far it came (and closes the window when the
+    // stop was the answer to closing it).
     void say_export_stopped();
+    // Asks, when the window is closed during a batch export, whether to stop it; gives whether
+    // the window stays for now.
+    bool keep_open_for_export(wxCloseEvent& event);
     // A single export has ended; `failure` is empty when it was written.
     void single_export_ended(const std::string& failure, const std::string& path);
     // Joins and forgets the batch workers that have ended, but the current and waiting ones.
@@ -267,7 +275,9 @@ class MainFrame : public design::MainFrame {
     int singles_written_ = 0;  // single exports started and not yet ended
     // Handed to workers: they reach the window only through it, on the GUI thread.
     std::shared_ptr<wxWeakRef<MainFrame>> self_ = std::make_shared<wxWeakRef<MainFrame>>(this);
-    std::size_t export_total_ = 0;  // the items it was given to write
+    std::size_t export_total_ = 0;   // the items it was given to write
+    bool close_after_stop_ = false;  // the user chose to stop the export and close
+    TaskBarProgress task_bar_{this};
     // Every face dialog's export of all faces, kept going after its dialog has closed. Waits,
     // when the window goes at the end of the program, for those still running; they work on
     // copies and report only to dialogs that still exist.

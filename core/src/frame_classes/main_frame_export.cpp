@@ -22,6 +22,7 @@
 #include "static_classes/image_deal.h"
 #include "structs_classes/run_inputs.h"
 #include "structs_classes/taken_names.h"
+#include "thread_classes/export_texts.h"
 
 namespace kestrune {
 
@@ -150,15 +151,35 @@ std::vector<RestoreFailure> MainFrame::last_export_failures() const {
 void MainFrame::say_export_stopped() {
     if (exported_ && exported_->running()) return;
     stopped_timer_.Stop();
-    std::size_t done = 0;
-    if (exported_) {
-        const RestoreSummary summary = exported_->summary();
-        done = summary.restored + summary.copied;
-    }
-    const std::size_t left = export_total_ > done ? export_total_ - done : 0;
-    set_status(fill(tr("已停止导出：完成{done}个，未导出{left}个"),
-                    {{"done", std::to_string(done)}, {"left", std::to_string(left)}}));
+    task_bar_.clear();
+    const ExportCounts counts = exported_ ? exported_->summary().counts() : ExportCounts{};
+    set_status(export_stopped_line(export_total_, counts));
     forget_ended_workers();
+    if (close_after_stop_) exit();
+}
+
+void MainFrame::export_progress(int value) {
+    set_gauge(value);
+    task_bar_.show(value);
+}
+
+void MainFrame::export_ended() {
+    task_bar_.clear();
+}
+
+bool MainFrame::keep_open_for_export(wxCloseEvent& event) {
+    // The session ends (logout, shutdown): nothing may hold it up.
+    if (!event.CanVeto() || !exporting()) return false;
+    event.Veto();
+    if (close_after_stop_) return true;  // already stopping, to close then
+    const int answer = wxMessageBox(wx_tr("导出尚未完成，确定要停止导出并退出吗？"), wx_tr("信息"),
+                                    wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this);
+    if (answer != wxYES) return true;
+    // It may have ended while the question was open.
+    if (!exporting()) return false;
+    close_after_stop_ = true;
+    stop_export();
+    return true;
 }
 
 void MainFrame::start_waiting_worker() {
@@ -215,10 +236,15 @@ void MainFrame::forget_ended_workers() {
 }
 
 Desktop::OpenFailed MainFrame::folder_not_opened(const std::string& path) {
-    return [frame = wxWeakRef<MainFrame>(this), path](const std::string& reason) {
-        if (frame)
-            frame->set_status(fill(tr("无法打开文件夹：{folder}（{reason}）"),
-                                   {{"folder", path}, {"reason", reason}}));
+    // The result of the export that opens the folder, with its failures.
+    const std::string result = m_staticText_info->GetLabelText().utf8_string();
+    return [frame = wxWeakRef<MainFrame>(this), path, result](const std::string& reason) {
+        if (!frame) return;
+        const std::string problem = fill(tr("无法打开文件夹：{folder}（{reason}）"),
+                                         {{"folder", path}, {"reason", reason}});
+        frame->set_status(result.empty() ? problem
+                                         : fill(tr("{result}；{problem}"),
+                                                {{"result", result}, {"problem", problem}}));
     };
 }
 
@@ -237,35 +263,45 @@ void MainFrame::copy_file() {
         files::make_folders(destination);
         RunInputs inputs;
         inputs.add_items(unable);
-        TakenNames copied;  // two textures of one name do not overwrite each other
+        TakenNames names;  // two textures of one name do not overwrite each other
         set_gauge(0);
-        std::size_t count = 0, failed = 0;
+        std::size_t count = 0, failed = 0, copied = 0, no_texture = 0;
+        std::string last_failure;
         for (const auto& item : unable.items()) {
             ++count;
             if (files::is_file(files::from_utf8(item->tex_path()))) {
                 item->add_save(files::to_utf8(destination));
                 item->set_single_path(
-                    files::to_utf8(copied.take(files::from_utf8(item->save_path()))));
+                    files::to_utf8(names.take(files::from_utf8(item->save_path()))));
                 try {
                     inputs.check(files::from_utf8(item->save_path()));
                     files::copy_atomic(files::from_utf8(item->tex_path()),
                                        files::from_utf8(item->save_path()));
+                    ++copied;
                 } catch (const Error& e) {
                     ++failed;
                     std::cerr << "Kestrune: copy of " << item->name << ": " << e.what()
                               << std::endl;
-                    set_status(fill(tr("{name}拷贝失败：{reason}"),
-                                    {{"name", item->cn_name()}, {"reason", e.what()}}));
+                    last_failure = fill(tr("{name}拷贝失败：{reason}"),
+                                        {{"name", item->cn_name()}, {"reason", e.what()}});
                 }
             } else if (const std::string reason = unreadable_reason(*item); !reason.empty()) {
                 ++failed;
-                set_status(fill(tr("{name}拷贝失败：{reason}"),
-                                {{"name", item->cn_name()}, {"reason", reason}}));
+                std::cerr << "Kestrune: copy of " << item->name << ": " << reason << std::endl;
+                last_failure = fill(tr("{name}拷贝失败：{reason}"),
+                                    {{"name", item->cn_name()}, {"reason", reason}});
+            } else {
+                ++no_texture;
             }
             set_gauge(static_cast<int>(
                 round_half_even(100.0 * static_cast<double>(count) / unable.size())));
         }
-        if (setting_flag(data_.sk_open_output_dir()))
+        // The count, and why the last failure failed (the others are on standard error).
+        const std::string result = copy_result_line(copied, no_texture, failed);
+        set_status(last_failure.empty() ? result
+                                        : fill(tr("{result}；{problem}"),
+                                               {{"result", result}, {"problem", last_failure}}));
+        if (copied > 0 && setting_flag(data_.sk_open_output_dir()))
             desktop_.open_folder(wxString::FromUTF8(files::to_utf8(destination)),
                                  folder_not_opened(files::to_utf8(destination)));
         if (failed > 0) return;  // keep the failures on screen

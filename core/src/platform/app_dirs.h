@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace kestrune::app_dirs {
 
@@ -25,6 +26,14 @@ std::optional<fs::path> portable_folder(const fs::path& executable_folder);
 // $HOME/.local/share/kestrune when XDG_DATA_HOME is unset, empty or relative (on Windows
 // %APPDATA%\Kestrune). No value when the environment gives no absolute folder.
 std::optional<fs::path> user_data_folder();
+
+// The folders above as help texts spell them for a user of this platform: the portable folder
+// (none where the platform has none) and the user's data folder, each with what it is for.
+struct SpelledFolders {
+    std::optional<std::string> portable;
+    std::string user;
+};
+SpelledFolders spelled_folders();
 
 // The rule of user_data_folder on given values (null: the variable is unset).
 std::optional<fs::path> user_data_folder_from(const char* xdg_data_home, const char* home);

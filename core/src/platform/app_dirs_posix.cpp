@@ -25,6 +25,10 @@ std::optional<fs::path> portable_folder(const fs::path& executable_folder) {
     return std::nullopt;
 }
 
+SpelledFolders spelled_folders() {
+    return {std::nullopt, "$XDG_DATA_HOME/kestrune (by default ~/.local/share/kestrune)"};
+}
+
 std::optional<fs::path> user_data_folder() {
     return user_data_folder_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }

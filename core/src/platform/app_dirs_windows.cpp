@@ -35,6 +35,11 @@ std::optional<fs::path> portable_folder(const fs::path& executable_folder) {
     return executable_folder;
 }
 
+SpelledFolders spelled_folders() {
+    return {"the program's own folder, when it holds core\\assets (the zip)",
+            "%APPDATA%\\Kestrune (the installed program)"};
+}
+
 std::optional<fs::path> user_data_folder() {
     const wchar_t* app_data = _wgetenv(L"APPDATA");
     if (app_data == nullptr || *app_data == L'\0') return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/disk.h"
@@ -10,6 +11,23 @@
 #include "static_classes/file_read.h"
 
 namespace kestrune {
+
+namespace {
+
+std::size_t items_holding(const PerWorkList& work, const std::vector<std::string>& paths) {
+    const std::set<std::string> dropped(paths.begin(), paths.end());
+    const auto holds = [&](const std::string& path) { return dropped.contains(path); };
+    std::size_t count = 0;
+    for (const auto& item : work.items()) {
+        if (holds(item->tex_path()) || holds(item->mesh_path()) ||
+            std::any_of(item->more_tex.begin(), item->more_tex.end(), holds) ||
+            std::any_of(item->more_mesh.begin(), item->more_mesh.end(), holds))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
 
 DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& work,
                           const json::Json& setting_info, const NamesTable& names) {
@@ -56,6 +74,7 @@ DropImport import_dropped(const std::vector<std::string>& dropped, PerWorkList& 
                 result.unreadable.push_back(path);
         }
     }
+    result.items = items_holding(work, paths);
     return result;
 }
 

@@ -16,6 +16,8 @@ struct DropImport {
     bool mesh_ok = false;     // the mesh pass took something
     // Dropped paths, folders and files found in them that could not be read, each once.
     std::vector<std::string> unreadable;
+    // The items of the list that hold a file of this drop (new ones and those it added to).
+    std::size_t items = 0;
 };
 
 // Expands folders (sprite sheets "UISprite…" left out), drops "UISprite #n.png" files, and runs

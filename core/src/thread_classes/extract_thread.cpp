@@ -196,12 +196,22 @@ void RestoreThread::run() {
     running_ = true;
     run_guarded(
         "restore worker", [this] { export_all(); },
-        [this](const std::string& message) { format_.status(message); });
+        [this](const std::string& message) { format_.failure(message); });
     running_ = false;
+    run_guarded("restore worker", [this] { format_.ended(); });
 }
 
 void RestoreThread::stop_(bool stop) {
     stop_requested_ = stop;
+}
+
+void RestoreThread::add_skipped(std::size_t skipped) {
+    std::lock_guard lock(mutex_);
+    summary_.skipped += skipped;
+}
+
+TimeLeft::Clock::time_point RestoreThread::now() const {
+    return clock_ ? clock_() : TimeLeft::Clock::now();
 }
 
 void RestoreThread::set_jobs(unsigned jobs) {
@@ -299,7 +309,7 @@ void RestoreThread::export_all() {
     } catch (const KeyError& e) {
         const std::string status = fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}});
         log(std::string("Kestrune: restore worker: no setting ") + e.what());
-        format_.status(status);
+        format_.failure(status);
         return;
     }
     take_snapshot();
@@ -311,23 +321,22 @@ void RestoreThread::export_all() {
     fail_unreadable();
     if (options.export_copy && !copy_phase(options)) return;
 
-    std::size_t count = 0, failed = 0;
+    ExportCounts counts;
     {
         std::lock_guard lock(mutex_);
-        count = able_.size() + unable_.size();
-        failed = summary_.failures.size();
+        const std::size_t unable_done = summary_.copied + unable_failed_;
+        summary_.unable = unable_.size() > unable_done ? unable_.size() - unable_done : 0;
         summary_.finished = true;
+        counts = summary_.counts();
     }
-    format_.status(
-        failed == 0 ? fill(tr("完成，共{count}"), {{"count", std::to_string(count)}})
-                    : fill(tr("完成，共{count}，失败{failed}个"),
-                           {{"count", std::to_string(count)}, {"failed", std::to_string(failed)}}));
+    format_.status(export_result_line(counts));
 
     if (stop_requested_) return;
     format_.progress(100);
-    if (options.open_dir) format_.open_folder(options.folder);
+    // An export that wrote nothing has nothing to show in the folder.
+    if (options.open_dir && counts.written > 0) format_.open_folder(options.folder);
     // With failures the window stays, so that the count can be read.
-    if (options.finish_exit && failed == 0) format_.request_exit();
+    if (options.finish_exit && counts.failed == 0) format_.request_exit();
 }
 
 void RestoreThread::take_snapshot() {
@@ -411,13 +420,18 @@ void RestoreThread::prepare(const Options& options) {
         able = able_;
     }
     // The folder is read without the lock: a large one takes a while.
-    prepare_output(files::from_utf8(options.folder), able, options.skip_exist);
+    const std::size_t skipped =
+        prepare_output(files::from_utf8(options.folder), able, options.skip_exist);
     std::lock_guard lock(mutex_);
     able_ = std::move(able);
+    summary_.skipped += skipped;
 }
 
 bool RestoreThread::restore_phase(const Options& options) {
     const std::size_t n = able_size();
+    // Copies take a moment each: the time left is the paintings'.
+    const std::size_t total = n + (options.export_copy ? unable_list().size() : 0);
+    const TimeLeft pace(now());
     // Paintings after the current one are restored meanwhile, but each is written, and
     // reported, only in its turn; a stop drops those that are not.
     const std::uint64_t budget =
@@ -430,14 +444,13 @@ bool RestoreThread::restore_phase(const Options& options) {
         // The list may have been replaced by a shorter one meanwhile.
         const auto [item, size] = able_at(i);
         if (!item || stop_requested_) continue;
-        format_.status(fill(tr("当前第{index}个！为：{name} 类型-直接还原"),
-                            {{"index", std::to_string(i + 1)}, {"name", item->cn_name()}}));
+        format_.status(export_progress_line(i, total, pace.estimate(i, n, now())));
         RestoreAhead::Done done = ahead.take(i);
         if (done.item != item) {  // the list changed under the helpers
             done.painting = ImageWork::restore_encoded(*item, options.compression);
         }
         restore_one(*item, done.painting, options);
-        format_.progress(percent(i, size));
+        format_.progress(percent(i + 1, total - n + size));
     }
     return true;
 }
@@ -451,25 +464,28 @@ void RestoreThread::restore_one(PerInfo& item, const EncodedPainting& painting,
         const RestoreOutcome outcome = ImageWork::save_encoded(item, painting);
         if (!outcome.is_ok) {
             note_failure(item, "restore", outcome.message);
-            format_.status(outcome.message);
+            format_.failure(outcome.message);
             return;
         }
         std::lock_guard lock(mutex_);
         ++summary_.restored;
     } catch (const KeyError& e) {
         note_failure(item, "restore", std::string("no names-table entry ") + e.what());
-        format_.status(fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}}));
+        format_.failure(fill(tr("处理出错！，为{reason}"), {{"reason", e.what()}}));
     } catch (const std::exception& e) {
         note_failure(item, "restore", e.what());
-        format_.status(fill(tr("{name}:还原失败（{reason}）"),
-                            {{"name", item.cn_name()}, {"reason", e.what()}}));
+        format_.failure(fill(tr("{name}:还原失败（{reason}）"),
+                             {{"name", item.cn_name()}, {"reason", e.what()}}));
     }
 }
 
 void RestoreThread::fail_unreadable() {
     for (const auto& item : unable_list().items()) {
         const std::string reason = unreadable_reason(*item);
-        if (!reason.empty()) note_failure(*item, "read", reason);
+        if (reason.empty()) continue;
+        note_failure(*item, "read", reason);
+        std::lock_guard lock(mutex_);
+        ++unable_failed_;
     }
 }
 
@@ -482,28 +498,32 @@ bool RestoreThread::copy_phase(const Options& options) {
         folder_error = e.what();  // each copy below fails with it
     }
     const auto items = unable_list().items();
+    const std::size_t restored = able_size();
+    const std::size_t total = restored + items.size();
+    const TimeLeft pace(now());
     std::size_t k = 0;
     for (const auto& item : items) {
-        ++k;
         if (stop_requested_) return false;
-        const std::string status = copy_one(*item, folder, folder_error);
-        format_.progress(percent(k, items.size()));
-        format_.status(status);
+        format_.status(
+            export_progress_line(restored + k, total, pace.estimate(k, items.size(), now())));
+        const std::string failure = copy_one(*item, folder, folder_error);
+        ++k;
+        format_.progress(percent(restored + k, total));
+        if (!failure.empty()) format_.failure(failure);
     }
     return true;
 }
 
 std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
                                     const std::string& folder_error) {
-    // An item made only of a mesh has no texture to copy: said, counted and listed.
+    // An item made only of a mesh has no texture to copy: counted and listed. One whose
+    // texture could not be read is a failure already.
     if (item.tex_path() == empty_path) {
-        // One whose texture could not be read is a failure already.
-        if (!item.unreadable().empty())
-            return fill(tr("当前：{name},无法读取，跳过"), {{"name", item.cn_name()}});
+        if (!item.unreadable().empty()) return "";
         std::lock_guard lock(mutex_);
         ++summary_.passed;
         summary_.passed_over.push_back({item.name, tr("无贴图，无法拷贝")});
-        return fill(tr("当前：{name},无贴图，跳过"), {{"name", item.cn_name()}});
+        return "";
     }
     try {
         if (!folder_error.empty()) throw IoError(folder_error);
@@ -512,12 +532,16 @@ std::string RestoreThread::copy_one(PerInfo& item, const std::string& folder,
         files::copy_atomic(files::from_utf8(item.tex_path()), files::from_utf8(item.save_path()));
     } catch (const std::exception& e) {
         note_failure(item, "copy", e.what());
+        {
+            std::lock_guard lock(mutex_);
+            ++unable_failed_;
+        }
         return fill(tr("{name}:拷贝失败（{reason}）"),
                     {{"name", item.cn_name()}, {"reason", e.what()}});
     }
     std::lock_guard lock(mutex_);
     ++summary_.copied;
-    return fill(tr("当前：{name},仅拷贝"), {{"name", item.cn_name()}});
+    return "";
 }
 
 }  // namespace kestrune

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "structs_classes/names_table.h"
 #include "structs_classes/per_work_list.h"
 #include "structs_classes/taken_names.h"
+#include "thread_classes/export_texts.h"
 #include "thread_classes/reporter.h"
 
 namespace kestrune {
@@ -72,7 +75,11 @@ struct RestoreSummary {
     std::size_t passed = 0;    // items without a texture, passed over in the copy phase
     std::vector<RestoreFailure> passed_over;  // those items, with why
     std::vector<RestoreFailure> failures;
-    bool finished = false;  // the run reached its final status
+    std::size_t skipped = 0;  // paintings the output folder already held, left out
+    std::size_t unable = 0;   // not-restorable items neither copied nor failed; once finished
+    bool finished = false;    // the run reached its final status
+
+    ExportCounts counts() const { return {restored + copied, unable, skipped, failures.size()}; }
 };
 
 class RestoreThread {
@@ -107,6 +114,14 @@ class RestoreThread {
     // Where the description of each failure goes ("Kestrune: restore of NAME: reason");
     // standard error unless set. Set it before the start.
     void set_log(FailureSink log) { log_ = std::move(log); }
+    // Where the run reads the time from, for its estimate of the time left; the steady clock
+    // unless set. Set it before the start.
+    void set_clock(std::function<TimeLeft::Clock::time_point()> clock) {
+        clock_ = std::move(clock);
+    }
+    // Paintings that whoever filled the lists left out because the folder already held them:
+    // counted as skipped in the result. Meant for before the start.
+    void add_skipped(std::size_t skipped);
     // Makes the run ready its output folder first (prepare_output, with the "skip_exist"
     // setting), on its own thread. Meant for before the start.
     void set_prepare(bool prepare) { prepare_ = prepare; }
@@ -142,13 +157,14 @@ class RestoreThread {
     std::string aim_restore(PerInfo& item, const Options& options, TakenNames& taken) const;
     void prepare(const Options& options);
     bool restore_phase(const Options& options);  // false when a stop ended the run
+    TimeLeft::Clock::time_point now() const;
     void restore_one(PerInfo& item, const EncodedPainting& painting, const Options& options);
     // The items that files which could not be read left unrestorable are failures, each with
     // the files.
     void fail_unreadable();
     bool copy_phase(const Options& options);
-    std::string copy_one(PerInfo& item, const std::string& folder,
-                         const std::string& folder_error);  // gives the status to show
+    // Gives the status of its failure; empty when copied or passed over.
+    std::string copy_one(PerInfo& item, const std::string& folder, const std::string& folder_error);
     // Standard error and the summary; the caller shows the status.
     void note_failure(const PerInfo& item, std::string_view what, const std::string& reason);
     void log(const std::string& line) const;
@@ -163,6 +179,7 @@ class RestoreThread {
     std::string name_;
     Reporter& format_;
     FailureSink log_;
+    std::function<TimeLeft::Clock::time_point()> clock_;
     const json::Json setting_;
     const NamesTable names_;
 
@@ -172,6 +189,7 @@ class RestoreThread {
     std::vector<std::filesystem::path> made_folders_;  // folders this run made
     std::string save_path_;
     RestoreSummary summary_;
+    std::size_t unable_failed_ = 0;            // not-restorable items whose read or copy failed
     std::unique_ptr<const RunInputs> inputs_;  // the worker's own, from the start of export_all
     TakenNames written_;                       // the files of the run, on the worker only
 
