@@ -94,8 +94,8 @@ fs::path setting_file(const fs::path& work_path) {
     return assets_dir(work_path) / "setting.json";
 }
 
-DataFileError::DataFileError(fs::path file, std::string reason)
-    : IoError(reason), file_(std::move(file)), reason_(std::move(reason)) {}
+DataFileError::DataFileError(fs::path file, std::string reason, bool refused)
+    : IoError(reason), file_(std::move(file)), reason_(std::move(reason)), refused_(refused) {}
 
 Json default_settings() {
     Json map = Json::object();
@@ -135,6 +135,8 @@ Json normalise_settings(Json map, std::vector<std::string>& warnings) {
 NamesTable load_names(const fs::path& file) {
     try {
         return NamesTable::from_json(json::read_file(file), files::to_utf8(file));
+    } catch (const ValueError& e) {
+        throw DataFileError(file, e.what(), true);
     } catch (const Error& e) {
         throw DataFileError(file, e.what());
     }
@@ -144,11 +146,14 @@ Json load_settings(const fs::path& file, std::vector<std::string>& warnings) {
     Json map;
     try {
         map = json::read_file(file);
+    } catch (const ValueError& e) {
+        throw DataFileError(file, e.what(), true);
     } catch (const Error& e) {
         throw DataFileError(file, e.what());
     }
     if (!map.is_object())
-        throw DataFileError(file, files::to_utf8(file) + ": the settings must be a JSON object");
+        throw DataFileError(file, files::to_utf8(file) + ": the settings must be a JSON object",
+                            true);
     return normalise_settings(std::move(map), warnings);
 }
 
