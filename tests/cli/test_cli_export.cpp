@@ -435,6 +435,17 @@ constexpr bool sanitized = __has_feature(address_sanitizer);
 constexpr bool sanitized = false;
 #endif
 
+// `head`, then `item` repeated up to about `size` bytes, then `tail`.
+void write_repeated(const fs::path& path, const std::string& head, const std::string& item,
+                    std::uint64_t size, const std::string& tail) {
+    std::string block;
+    for (int i = 0; i < 4096; ++i) block += item;
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    for (std::uint64_t written = 0; written < size; written += block.size()) out << block;
+    out << item.substr(0, item.find(',')) << tail;
+}
+
 // Data files that a document of their text would not fit: each is refused at its first value
 // of the wrong kind, or when its values outgrow what its size allows, in a child whose address
 // space is a fraction of what the document would take; with a message, exit 1 and nothing
@@ -457,6 +468,18 @@ TEST_F(CliExport, HostileDataFilesFailWithNothingWritten) {
          text("{\"a\": \"" + utf8 + "\",\n\"b\": \"" + gbk + "\"}"), "hostile.json：", 0},
         {"settings: UTF-16 cut short", "--settings", text(std::string("\xFF\xFE{\0}", 5)),
          "UTF-16LE", 0},
+        {"names: an array of empty objects as a value", "--names",
+         [&](const fs::path& p) { write_repeated(p, "{\"a\": [", "{}, ", 64 * mib, "]}"); },
+         "the value of \"a\" is not a string", 512 * mib},
+        {"settings: an array of empty objects", "--settings",
+         [&](const fs::path& p) { write_repeated(p, "[", "{}, ", 64 * mib, "]"); },
+         "the top level is not a JSON object", 512 * mib},
+        {"settings: an unknown key of empty objects", "--settings",
+         [&](const fs::path& p) { write_repeated(p, "{\"x\": [", "{}, ", 64 * mib, "]}"); },
+         "JSON 值的个数超过上限", 512 * mib},
+        {"names: one name larger than the memory left", "--names",
+         [&](const fs::path& p) { write_repeated(p, "{\"a\": \"", "x", 200 * mib, "\"}"); },
+         "内存不足，无法读取", 256 * mib},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
