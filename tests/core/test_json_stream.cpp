@@ -27,7 +27,7 @@ std::string repeated(const std::string& item, std::size_t count) {
 }
 
 // "中" in UTF-16LE, with its byte-order mark.
-const std::string utf16_table = std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\x2D\x4E\"\0}\0", 22);
+const std::string utf16_table = std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\x2D\x4E\"\0}\0", 20);
 
 TEST(HostileDataFiles, RefusedAtTheFirstValueOfTheWrongKind) {
     enum class Reader { names, settings, loaded };

@@ -92,9 +92,10 @@ TEST(TextFile, Utf8FirstThenTheCharset) {
         {"UTF-16LE without a mark", utf16(u"{\"a\": \"中\"}", true), "UTF-8",
          "{\"a\": \"" + chinese_utf8.substr(0, 3) + "\"}", nullptr},
         {"UTF-16BE without a mark", utf16(u"[1]", false), "GBK", "[1]", nullptr},
-        {"UTF-16LE with a lone surrogate", utf16(u"{\n\"", true) + "\x00\xD8" + utf16(u"a", true),
-         "GBK", "", "f：第 2 行第 2 个字符不是有效的 UTF-16LE 文本"},
-        {"UTF-16BE cut short", "\xFE\xFF" + utf16(u"{}", false) + "\x00", "GBK", "",
+        {"UTF-16LE with a lone surrogate",
+         utf16(u"{\n\"", true) + std::string("\x00\xD8", 2) + utf16(u"a", true), "GBK", "",
+         "f：第 2 行第 2 个字符不是有效的 UTF-16LE 文本"},
+        {"UTF-16BE cut short", "\xFE\xFF" + utf16(u"{}", false) + std::string(1, '\0'), "GBK", "",
          "f：第 1 行第 3 个字符不是有效的 UTF-16BE 文本"},
     };
     for (const auto& c : cases) {

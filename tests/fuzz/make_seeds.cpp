@@ -108,7 +108,7 @@ void json_seeds(const fs::path& out) {
 void json_stream_seeds(const fs::path& out) {
     put(out, "gbk", std::string("{\"a\": \"\xB0\xAE\xC0\xF6\xCB\xBF\", \"\x95\x5C\": \"\"}"));
     put(out, "mixed", std::string("{\"a\": \"\xE5\xA5\xA5\",\n\"b\": \"\xB0\xAE\"}"));
-    put(out, "utf16-mark", std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\x2D\x4E\"\0}\0", 22));
+    put(out, "utf16-mark", std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\x2D\x4E\"\0}\0", 20));
     put(out, "utf16-bare", std::string("\0{\0\"\0a\0\"\0:\0\"\0b\0\"\0}", 18));
     put(out, "wrong-kind", std::string(R"({"a": "x", "b": [{}, {}, {}, {}], "c": "y"})"));
     put(out, "settings", json::to_compact(default_settings()));
