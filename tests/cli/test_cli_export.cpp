@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -502,6 +503,79 @@ TEST_F(CliExport, UnreadableSettingsFail) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(root_ / "out"));
+}
+
+// The ASan build cannot run under an address-space limit (its shadow memory alone exceeds one).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+// `head`, then `item` repeated up to about `size` bytes, then `tail`.
+void write_repeated(const fs::path& path, const std::string& head, const std::string& item,
+                    std::uint64_t size, const std::string& tail) {
+    std::string block;
+    for (int i = 0; i < 4096; ++i) block += item;
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    for (std::uint64_t written = 0; written < size; written += block.size()) out << block;
+    out << item.substr(0, item.find(',')) << tail;
+}
+
+// Data files that a document of their text would not fit: each is refused at its first value
+// of the wrong kind, or when its values outgrow what its size allows, in a child whose address
+// space is a fraction of what the document would take; with a message, exit 1 and nothing
+// written. Files whose charset cannot be told are refused the same way.
+TEST_F(CliExport, HostileDataFilesFailWithNothingWritten) {
+    constexpr std::uint64_t mib = std::uint64_t{1} << 20;
+    struct Case {
+        const char* what;
+        const char* option;
+        std::function<void(const fs::path&)> write;
+        const char* message;
+        std::uint64_t address_space;  // 0: none
+    };
+    const std::string gbk = "\xB0\xAE\xC0\xF6\xCB\xBF", utf8 = "\xE5\xA5\xA5\xE8\x95\xBE";
+    const auto text = [](std::string bytes) {
+        return [bytes](const fs::path& p) { std::ofstream(p, std::ios::binary) << bytes; };
+    };
+    const std::vector<Case> cases = {
+        {"names: UTF-8 and GBK mixed", "--names",
+         text("{\"a\": \"" + utf8 + "\",\n\"b\": \"" + gbk + "\"}"), "hostile.json：", 0},
+        {"settings: UTF-16 cut short", "--settings", text(std::string("\xFF\xFE{\0}", 5)),
+         "UTF-16LE", 0},
+        {"names: an array of empty objects as a value", "--names",
+         [&](const fs::path& p) { write_repeated(p, "{\"a\": [", "{}, ", 64 * mib, "]}"); },
+         "the value of \"a\" is not a string", 512 * mib},
+        {"settings: an array of empty objects", "--settings",
+         [&](const fs::path& p) { write_repeated(p, "[", "{}, ", 64 * mib, "]"); },
+         "the top level is not a JSON object", 512 * mib},
+        {"settings: an unknown key of empty objects", "--settings",
+         [&](const fs::path& p) { write_repeated(p, "{\"x\": [", "{}, ", 64 * mib, "]}"); },
+         "JSON 值的个数超过上限", 512 * mib},
+        {"names: one name larger than the memory left", "--names",
+         [&](const fs::path& p) { write_repeated(p, "{\"a\": \"", "x", 200 * mib, "\"}"); },
+         "内存不足，无法读取", 256 * mib},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.address_space != 0 && (sanitized || !kestrune::testing::address_space_limits))
+            continue;
+        const fs::path file = root_ / "hostile.json";
+        c.write(file);
+        const fs::path out = root_ / "out";
+        const auto r = kestrune::testing::run_cli(
+            {"export", str(out), str(in()), c.option, str(file)}, root_, root_, c.address_space);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("hostile.json"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+        fs::remove(file);
+    }
 }
 
 }  // namespace

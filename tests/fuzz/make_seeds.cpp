@@ -103,6 +103,17 @@ void json_seeds(const fs::path& out) {
     put(out, "numbers", std::string(R"({"a": [1, -2.5, 1e-7, 18446744073709551615], "b": null})"));
 }
 
+// Data files as other tools leave them: GBK, UTF-8 mixed with GBK, UTF-16 with and without its
+// mark, a value of the wrong kind before a long tail.
+void json_stream_seeds(const fs::path& out) {
+    put(out, "gbk", std::string("{\"a\": \"\xB0\xAE\xC0\xF6\xCB\xBF\", \"\x95\x5C\": \"\"}"));
+    put(out, "mixed", std::string("{\"a\": \"\xE5\xA5\xA5\",\n\"b\": \"\xB0\xAE\"}"));
+    put(out, "utf16-mark", std::string("\xFF\xFE{\0\"\0a\0\"\0:\0\"\0\x2D\x4E\"\0}\0", 20));
+    put(out, "utf16-bare", std::string("\0{\0\"\0a\0\"\0:\0\"\0b\0\"\0}", 18));
+    put(out, "wrong-kind", std::string(R"({"a": "x", "b": [{}, {}, {}, {}], "c": "y"})"));
+    put(out, "settings", json::to_compact(default_settings()));
+}
+
 void search_seeds(const fs::path& out) {
     put(out, "latin", std::string("hr\nhero_1\nHarbour\nhat\n"));
     put(out, "chinese", std::string("英雄\n大英雄\n英文雄心\n雄英\n"));
@@ -146,6 +157,7 @@ int main(int argc, char** argv) {
     png_seeds(root / "png");
     png_reader_seeds(root / "png_readers");
     json_seeds(root / "json");
+    json_stream_seeds(root / "json_stream");
     search_seeds(root / "search");
     import_seeds(root / "import_name");
     mo_seeds(root / "mo");

@@ -7,7 +7,7 @@ seconds=$2
 jobs=${3:-2}
 shift $(( $# < 3 ? $# : 3 ))
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(mesh atlas png png_readers json search import_name mo deflate_rows)
+[[ ${#targets[@]} -gt 0 ]] || targets=(mesh atlas png png_readers json json_stream search import_name mo deflate_rows)
 here=$(cd "$(dirname "$0")" && pwd)
 work="$build/fuzz"
 mkdir -p "$work"

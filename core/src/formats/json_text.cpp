@@ -6,6 +6,8 @@
 
 #include "base/errors.h"
 #include "base/text.h"
+#include "base/translation.h"
+#include "formats/json_stream.h"
 #include "platform/files.h"
 #include "platform/os.h"
 #include "platform/text_file.h"
@@ -196,19 +198,39 @@ void check_depth(std::string_view text, std::string_view what) {
 
 }  // namespace
 
-Json parse(std::string_view text, std::string_view what) {
+Json parse(std::string_view text, std::string_view what, Top top) {
     check_depth(text, what);
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        // Not only syntax errors: a number too large for a double ("1e400") is out_of_range.
-        throw ValueError("cannot parse " + std::string(what) + ": " + e.what());
+    Built built = build(text, top == Top::object);
+    if (!built.fault) return std::move(built.value);
+    const std::string name(what);
+    switch (built.fault->kind) {
+        case StreamFault::Kind::not_object:
+            throw ValueError(name + ": the top level is not a JSON object");
+        case StreamFault::Kind::too_many_values:
+            throw ValueError(fill(tr("{what}：JSON 值的个数超过上限（按文件大小算为 {limit} "
+                                     "个单位），未读取"),
+                                  {{"what", what}, {"limit", built.fault->detail}}));
+        case StreamFault::Kind::syntax:
+        case StreamFault::Kind::not_string:
+        case StreamFault::Kind::too_deep:
+            break;
     }
+    // Not only syntax errors: a number too large for a double ("1e400") is out_of_range.
+    throw ValueError("cannot parse " + name + ": " + built.fault->detail);
 }
 
-Json read_file(const fs::path& path) {
+std::string read_text_file(const fs::path& path) {
     const std::string name = files::to_utf8(path);
-    return parse(text_file_to_utf8(files::read_file(path, max_file_size), name), name);
+    return text_file_to_utf8(files::read_file(path, max_file_size), name);
+}
+
+Json read_file(const fs::path& path, Top top) {
+    const std::string name = files::to_utf8(path);
+    return out_of_memory_told(name, [&] { return parse(read_text_file(path), name, top); });
+}
+
+void throw_out_of_memory(std::string_view what) {
+    throw IoError(fill(tr("内存不足，无法读取 {what}"), {{"what", what}}));
 }
 
 std::string to_indented(const Json& value) {

@@ -25,7 +25,7 @@ ui_language::Choice stored_language_choice(const std::optional<fs::path>& option
     try {
         const std::optional<fs::path> work_path = existing_work_path(work_places(option));
         if (!work_path) return ui_language::Choice::automatic;
-        return ui_language_setting(json::read_file(setting_file(*work_path)));
+        return ui_language_setting(json::read_file(setting_file(*work_path), json::Top::object));
     } catch (const std::exception&) {
         // The start reads the settings again and says what is wrong with them.
         return ui_language::Choice::automatic;

@@ -2,6 +2,7 @@
 #include "static_classes/names_fetch.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "base/errors.h"
@@ -19,17 +20,11 @@ json::Json fetch(const std::string& address, std::chrono::seconds timeout,
     if (response.status != 200)
         throw ValueError(fill(tr("没有加载任何数据：{url} 回答了状态码 {status}"),
                               {{"url", address}, {"status", std::to_string(response.status)}}));
-    json::Json table;
     try {
-        table = json::parse(response.body, address);
-    } catch (const ValueError& e) {
-        throw ValueError(fill(tr("没有加载任何数据：{url} 的内容不是 JSON（{reason}）"),
-                              {{"url", address}, {"reason", e.what()}}));
+        return parse_loaded_table(response.body, address);
+    } catch (const Error& e) {
+        throw ValueError(fill(tr("没有加载任何数据：{reason}"), {{"reason", e.what()}}));
     }
-    if (auto fault = loaded_table_fault(table))
-        throw ValueError(
-            fill(tr("没有加载任何数据：{url} 的{fault}"), {{"url", address}, {"fault", *fault}}));
-    return table;
 }
 
 }  // namespace
@@ -39,6 +34,8 @@ FetchedTable fetch_names_table(const std::string& address, std::chrono::seconds 
     FetchedTable out;
     try {
         out.table = fetch(address, timeout, cancel);
+    } catch (const std::bad_alloc&) {
+        out.error = fill(tr("内存不足，没有加载任何数据：{url}"), {{"url", address}});
     } catch (const std::exception& e) {
         out.error = e.what();
     } catch (...) {

@@ -73,7 +73,8 @@ auto read_for_save(const fs::path& file, Read&& read) {
         return read();
     } catch (const DataFileError& e) {
         throw DataFileError(
-            file, "nothing was saved, since the file as it is now cannot be read: " + e.reason());
+            file, "nothing was saved, since the file as it is now cannot be read: " + e.reason(),
+            e.refused());
     }
 }
 

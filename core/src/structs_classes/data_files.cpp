@@ -94,8 +94,8 @@ fs::path setting_file(const fs::path& work_path) {
     return assets_dir(work_path) / "setting.json";
 }
 
-DataFileError::DataFileError(fs::path file, std::string reason)
-    : IoError(reason), file_(std::move(file)), reason_(std::move(reason)) {}
+DataFileError::DataFileError(fs::path file, std::string reason, bool refused)
+    : IoError(reason), file_(std::move(file)), reason_(std::move(reason)), refused_(refused) {}
 
 Json default_settings() {
     Json map = Json::object();
@@ -134,7 +134,11 @@ Json normalise_settings(Json map, std::vector<std::string>& warnings) {
 
 NamesTable load_names(const fs::path& file) {
     try {
-        return NamesTable::from_json(json::read_file(file), files::to_utf8(file));
+        const std::string name = files::to_utf8(file);
+        return json::out_of_memory_told(
+            name, [&] { return NamesTable::from_text(json::read_text_file(file), name); });
+    } catch (const ValueError& e) {
+        throw DataFileError(file, e.what(), true);
     } catch (const Error& e) {
         throw DataFileError(file, e.what());
     }
@@ -143,12 +147,12 @@ NamesTable load_names(const fs::path& file) {
 Json load_settings(const fs::path& file, std::vector<std::string>& warnings) {
     Json map;
     try {
-        map = json::read_file(file);
+        map = json::read_file(file, json::Top::object);
+    } catch (const ValueError& e) {
+        throw DataFileError(file, e.what(), true);
     } catch (const Error& e) {
         throw DataFileError(file, e.what());
     }
-    if (!map.is_object())
-        throw DataFileError(file, files::to_utf8(file) + ": the settings must be a JSON object");
     return normalise_settings(std::move(map), warnings);
 }
 

@@ -17,16 +17,21 @@ fs::path assets_dir(const fs::path& work_path);
 fs::path names_file(const fs::path& work_path);
 fs::path setting_file(const fs::path& work_path);
 
-// A data file that cannot be read or parsed at start; the reason names the file.
+// A data file that cannot be read or parsed; the reason names the file.
 class DataFileError : public IoError {
   public:
-    DataFileError(fs::path file, std::string reason);
+    DataFileError(fs::path file, std::string reason, bool refused = false);
     const fs::path& file() const { return file_; }
     const std::string& reason() const { return reason_; }
+    // The file was read, but what it holds was refused: an encoding not to be guessed (mixed
+    // or broken), text that is not JSON, or not the shape of its data file. Such a file holds
+    // the user's data all the same and must never be saved over.
+    bool refused() const { return refused_; }
 
   private:
     fs::path file_;
     std::string reason_;
+    bool refused_;
 };
 
 // Every setting key with its default, in the order the settings file keeps them.

@@ -3,6 +3,8 @@
 
 #include "base/errors.h"
 #include "base/translation.h"
+#include "formats/json_stream.h"
+#include "structs_classes/names_table.h"
 
 namespace kestrune {
 
@@ -92,6 +94,33 @@ std::optional<std::string> loaded_table_fault(const json::Json& table) {
     for (const auto& [key, value] : table.items())
         if (!value.is_string()) return fill(tr("“{key}”的值不是字符串"), {{"key", key}});
     return std::nullopt;
+}
+
+json::Json parse_loaded_table(std::string_view text, std::string_view what) {
+    return json::out_of_memory_told(what, [&] {
+        NamesTable table;
+        const auto fault = json::read_string_members(
+            text,
+            [&](std::string&& key, std::string&& value) { table.set(key, std::move(value)); });
+        if (!fault) return table.to_json();
+        std::string reason;
+        switch (fault->kind) {
+            case json::StreamFault::Kind::not_object:
+                reason = tr("内容不是一个 JSON 对象");
+                break;
+            case json::StreamFault::Kind::not_string:
+                reason = fill(tr("“{key}”的值不是字符串"), {{"key", fault->detail}});
+                break;
+            case json::StreamFault::Kind::syntax:
+            case json::StreamFault::Kind::too_many_values:
+            case json::StreamFault::Kind::too_deep:
+                reason =
+                    fill(tr("内容不是 JSON（{reason}）"),
+                         {{"reason", "cannot parse " + std::string(what) + ": " + fault->detail}});
+                break;
+        }
+        throw ValueError(fill(tr("{what} 的{fault}"), {{"what", what}, {"fault", reason}}));
+    });
 }
 
 }  // namespace kestrune

@@ -73,4 +73,10 @@ class LocationList : public BasicInfoList<PerLocation> {
 // is not a string), as a text for the user; nothing when it can.
 std::optional<std::string> loaded_table_fault(const json::Json& table);
 
+// A loaded names table read straight from its text `what` gave (a file, an address), member by
+// member, so that its memory follows the table and not the text. ValueError "{what} 的{fault}"
+// in the words of loaded_table_fault, or saying that the text is not JSON; IoError when memory
+// runs out.
+json::Json parse_loaded_table(std::string_view text, std::string_view what);
+
 }  // namespace kestrune

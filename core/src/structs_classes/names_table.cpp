@@ -2,6 +2,7 @@
 #include "structs_classes/names_table.h"
 
 #include "base/errors.h"
+#include "formats/json_stream.h"
 
 namespace kestrune {
 
@@ -15,6 +16,25 @@ NamesTable NamesTable::from_json(const json::Json& object, std::string_view what
         table.set(key, value.get<std::string>());
     }
     return table;
+}
+
+NamesTable NamesTable::from_text(std::string_view text, std::string_view what) {
+    NamesTable table;
+    const auto fault = json::read_string_members(
+        text, [&](std::string&& key, std::string&& value) { table.set(key, std::move(value)); });
+    if (!fault) return table;
+    const std::string name(what);
+    switch (fault->kind) {
+        case json::StreamFault::Kind::not_object:
+            throw ValueError(name + ": the names table must be a JSON object");
+        case json::StreamFault::Kind::not_string:
+            throw ValueError(name + ": the value of \"" + fault->detail + "\" is not a string");
+        case json::StreamFault::Kind::syntax:
+        case json::StreamFault::Kind::too_many_values:
+        case json::StreamFault::Kind::too_deep:
+            break;
+    }
+    throw ValueError("cannot parse " + name + ": " + fault->detail);
 }
 
 json::Json NamesTable::to_json() const {

@@ -22,6 +22,10 @@ class NamesTable {
     // A table from a JSON object whose values are all strings; ValueError naming `what` and the
     // first offending member otherwise.
     static NamesTable from_json(const json::Json& object, std::string_view what);
+    // A table read straight from JSON text, member by member, without a document of the text:
+    // the first value that is not a string ends the read. ValueError naming `what` and that
+    // member, or the parser's words for text that is not JSON.
+    static NamesTable from_text(std::string_view text, std::string_view what);
     json::Json to_json() const;
 
     bool contains(const std::string& key) const { return index_.count(key) != 0; }

@@ -209,9 +209,10 @@ void LocationUpdate::load_file(wxCommandEvent&) {
         const std::string file = picked->utf8_string();
         json::Json table;
         try {
-            table = json::read_file(files::from_utf8(file));
-            if (auto fault = loaded_table_fault(table))
-                throw ValueError(fill(tr("{file} 的{fault}"), {{"file", file}, {"fault", *fault}}));
+            table = parse_loaded_table(
+                json::out_of_memory_told(
+                    file, [&] { return json::read_text_file(files::from_utf8(file)); }),
+                file);
         } catch (const std::exception& e) {
             error_box(this, fill(tr("没有加载任何数据：{reason}"), {{"reason", e.what()}}));
             return;

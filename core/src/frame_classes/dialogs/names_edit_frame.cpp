@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "base/guard.h"
 #include "base/translation.h"
+#include "formats/json_stream.h"
 #include "formats/json_text.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "platform/file_lock.h"
@@ -137,15 +138,22 @@ void NamesEditFrame::import_names(wxCommandEvent&) {
         std::string error;
         try {
             const std::filesystem::path file = files::from_utf8(chosen->utf8_string());
-            const json::Json table = json::read_file(file);
-            if (!table.is_object())
-                throw ValueError(files::to_utf8(file) + ": the top level is not a JSON object");
-            for (const auto& [key, value] : table.items()) {
-                if (!value.is_string()) {
-                    error = tr("不可用文件");
-                    break;
-                }
-                if (put(key, value.get<std::string>()))
+            const std::string name = files::to_utf8(file);
+            // Read whole before anything is taken, so that a file cut short takes nothing.
+            NamesTable table;
+            const auto fault = json::out_of_memory_told(name, [&] {
+                return json::read_string_members(json::read_text_file(file),
+                                                 [&](std::string&& key, std::string&& value) {
+                                                     table.set(key, std::move(value));
+                                                 });
+            });
+            if (fault && fault->kind == json::StreamFault::Kind::not_object)
+                throw ValueError(name + ": the top level is not a JSON object");
+            if (fault && fault->kind != json::StreamFault::Kind::not_string)
+                throw ValueError("cannot parse " + name + ": " + fault->detail);
+            if (fault) error = tr("不可用文件");
+            for (const auto& [key, value] : table) {
+                if (put(key, value))
                     ++added;
                 else
                     ++overwritten;
