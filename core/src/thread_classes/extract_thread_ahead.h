@@ -36,9 +36,10 @@ class RestoreAhead {
     };
 
     // With jobs <= 1, or when no thread can be made, take() restores on the caller's thread.
-    // By default each item is measured with restore_footprint.
+    // By default each item is measured with restore_footprint. Every restore gives up (with
+    // RestoreStopped) once `stop` says so.
     RestoreAhead(std::size_t count, unsigned jobs, PngCompression mode, Fetch fetch,
-                 std::uint64_t budget, Measure measure = {});
+                 std::uint64_t budget, Measure measure = {}, StopCheck stop = {});
     // No further painting starts; those in flight are finished and dropped.
     ~RestoreAhead();
     RestoreAhead(const RestoreAhead&) = delete;
@@ -62,6 +63,7 @@ class RestoreAhead {
     const Fetch fetch_;
     const std::uint64_t budget_;
     const Measure measure_;
+    const StopCheck stop_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
