@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 
 #include "data_file_fixture.h"
@@ -85,6 +86,23 @@ TEST(DataFileSave, ASaveWritesThroughALink) {
     EXPECT_TRUE(fs::exists(elsewhere.parent_path() / ".my-names.json.lock"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.assets()), fs::directory_iterator()), 2)
         << "only setting.json and the link";
+}
+
+// A save through the link cut short leaves its temporary beside the target: the start removes
+// it as it removes those of the data folder, and nothing else of that folder.
+TEST(DataFileSave, TheStartRemovesStaleTemporariesBesideALinkedTarget) {
+    DataFolder folder;
+    const fs::path elsewhere = folder.work() / "kept" / "my-names.json";
+    fs::create_directories(elsewhere.parent_path());
+    fs::rename(folder.names(), elsewhere);
+    fs::create_symlink("../../kept/my-names.json", folder.names());
+    const fs::path stale = elsewhere.parent_path() / ".my-names.json.0123456789abcdef.kestrune-tmp";
+    const fs::path others = elsewhere.parent_path() / ".x.png.0123456789abcdef.kestrune-tmp";
+    for (const fs::path& file : {stale, others}) std::ofstream(file, std::ios::binary) << "{";
+
+    EXPECT_EQ(load_start_data(folder.work()).names.size(), 2u);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(others));
 }
 
 }  // namespace
