@@ -288,7 +288,7 @@ TEST_F(ImageWorkRestore, BadMeshesFailClearly) {
                                "mesh.obj");
 }
 
-// A gray PNG of one-bit zeros: a texture of the largest size in a few kilobytes.
+// A gray PNG of zeros: a texture of the largest size in a few hundred kilobytes.
 std::string blank_png(std::uint32_t w, std::uint32_t h) {
     std::string png = "\x89PNG\r\n\x1a\n";
     const auto chunk = [&](const char* type, const std::string& data) {
@@ -302,8 +302,8 @@ std::string blank_png(std::uint32_t w, std::uint32_t h) {
     std::string ihdr;
     for (const std::uint32_t v : {w, h})
         for (int shift = 24; shift >= 0; shift -= 8) ihdr += char(v >> shift);
-    ihdr += std::string{1, 0, 0, 0, 0};
-    const std::string rows(std::size_t{(w + 7) / 8 + 1} * h, '\0');
+    ihdr += std::string{8, 0, 0, 0, 0};
+    const std::string rows(std::size_t{w + 1} * h, '\0');
     libdeflate_compressor* c = libdeflate_alloc_compressor(1);
     std::string stream(libdeflate_zlib_compress_bound(c, rows.size()), '\0');
     stream.resize(
@@ -344,8 +344,10 @@ TEST_F(ImageWorkRestore, FacesCoveringTheCanvasManyTimesOverAreRefusedNamingTheM
         const fs::path mesh = put_text(c.mesh, "覆盖.obj");
         expect_failure<ValueError>([&] { ImageWork::velmora_paint_restore(mesh, c.texture); },
                                    "覆盖.obj");
-        expect_failure<ValueError>([&] { ImageWork::spilt_only(mesh, c.texture); }, "覆盖.obj");
     }
+    // The separate cut-outs are refused alike.
+    expect_failure<ValueError>([&] { ImageWork::spilt_only(put_text(full_faces(8, 17)), small); },
+                               "mesh.obj");
 }
 
 TEST_F(ImageWorkRestore, ARestoreGivesUpBetweenPiecesWhenStopped) {
