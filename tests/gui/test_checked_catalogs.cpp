@@ -2,7 +2,6 @@
 // deep for the toolkit's parser is refused before it sees it, and the texts stay as they are.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include <wx/translation.h>
@@ -41,15 +40,18 @@ TEST(CheckedCatalogs, OnlyCatalogsOurReaderTakesReachTheToolkit) {
         SCOPED_TRACE(std::string(c.place) + (c.loaded ? " sound" : " deep"));
         TempDir dir;
         dir.touch(c.place, mo_file({{"", header(c.plural)}, {"甲", "A"}}));
-        CheckedCatalogLoader loader({dir.path()});
-        const std::unique_ptr<wxMsgCatalog> catalog(loader.LoadCatalog(c.domain, c.lang));
-        EXPECT_EQ(catalog != nullptr, c.loaded);
-        if (catalog) {
-            const wxString* text = catalog->GetString(wxString::FromUTF8("甲"));
-            ASSERT_NE(text, nullptr);
+        // Through a wxTranslations of its own, which owns (and deletes) what it loads.
+        wxTranslations translations;
+        auto* loader = new CheckedCatalogLoader({dir.path()});
+        translations.SetLoader(loader);
+        translations.SetLanguage(c.lang);
+        translations.AddCatalog(c.domain, wxLANGUAGE_GERMAN);
+        const wxString* text = translations.GetTranslatedString(wxString::FromUTF8("甲"), c.domain);
+        EXPECT_EQ(text != nullptr, c.loaded);
+        if (text) {
             EXPECT_EQ(*text, "A");
         }
-        EXPECT_NE(loader.GetAvailableTranslations(c.domain).Index(c.lang), wxNOT_FOUND);
+        EXPECT_NE(loader->GetAvailableTranslations(c.domain).Index(c.lang), wxNOT_FOUND);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/translation.h>
 
 namespace kestrune {
