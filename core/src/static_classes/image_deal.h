@@ -61,8 +61,8 @@ class MeshPieces {
     MeshPiece piece(std::size_t i) const;
     // The IndexError that piece() would meet first, raised without cutting anything.
     void check() const;
-    // The pixels all the pieces hold together (after check()): what cutting and pasting them
-    // costs.
+    // The pixels all the pieces hold together (faces with an index out of range count for
+    // nothing): what cutting and pasting them costs.
     std::uint64_t covered() const;
 
   private:

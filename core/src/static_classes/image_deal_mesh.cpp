@@ -138,7 +138,6 @@ std::string path_text(const fs::path& path) {
 // Refuses pieces that would cover the canvas far more often than a painting's do, before any of
 // them is cut.
 void check_cover(const MeshPieces& pieces, const CanvasSize& size, const fs::path& mesh_path) {
-    pieces.check();
     const std::uint64_t canvas = std::uint64_t(size.width) * std::uint64_t(size.height);
     const std::uint64_t covered = pieces.covered();
     if (covered <= mesh_max_cover * canvas) return;
@@ -192,6 +191,12 @@ void MeshPieces::check() const {
 std::uint64_t MeshPieces::covered() const {
     std::uint64_t total = 0;
     for (const Face& face : faces_) {
+        // A face with an index out of range is piece()'s failure, met when it is cut.
+        const auto valid = [&](int k) {
+            return k >= 1 && std::size_t(k) <= draw_pic_.size() &&
+                   std::size_t(k) <= tex_pos_.size();
+        };
+        if (!valid(face.a) || !valid(face.b) || !valid(face.c)) continue;
         const Point& pa = tex_pos_[face.a - 1];
         const Point& pb = tex_pos_[face.b - 1];
         const Point& pc = tex_pos_[face.c - 1];
@@ -286,6 +291,7 @@ Image ImageWork::velmora_paint_restore(const fs::path& mesh_path, const fs::path
                                             size.height, std::move(texture));
     // A mesh whose faces name vertices it lacks, or cover the canvas many times over, fails
     // before the canvas takes its memory.
+    pieces.check();
     check_cover(pieces, size, mesh_path);
     Image canvas = Image::filled(size.width, size.height, Rgba{255, 255, 255, 0});
     // Later faces overwrite earlier ones, transparent pixels included: a plain paste.

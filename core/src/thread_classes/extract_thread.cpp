@@ -410,10 +410,8 @@ bool RestoreThread::restore_phase(const Options& options) {
     // reported, only in its turn; a stop drops those that are not.
     const std::uint64_t budget =
         memory_budget_ != 0 ? memory_budget_.load() : memory::work_budget();
-    const StopCheck stop = [this] { return stop_requested_.load(); };
     RestoreAhead ahead(
-        n, jobs_, options.compression, [this](std::size_t i) { return able_at(i).first; }, budget,
-        {}, stop);
+        n, jobs_, options.compression, [this](std::size_t i) { return able_at(i).first; }, budget);
     for (std::size_t i = 0; i < n; ++i) {
         index_ = i;
         if (stop_requested_) return false;
@@ -424,10 +422,8 @@ bool RestoreThread::restore_phase(const Options& options) {
                             {{"index", std::to_string(i + 1)}, {"name", item->cn_name}}));
         RestoreAhead::Done done = ahead.take(i);
         if (done.item != item) {  // the list changed under the helpers
-            done.painting = ImageWork::restore_encoded(*item, options.compression, stop);
+            done.painting = ImageWork::restore_encoded(*item, options.compression);
         }
-        // A painting whose restore a stop broke off is no failure of the item: nothing is said.
-        if (stop_requested_ && done.painting.restore_error) return false;
         restore_one(*item, done.painting, options);
         format_.progress(percent(i, size));
     }

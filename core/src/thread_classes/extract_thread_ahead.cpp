@@ -11,14 +11,13 @@
 namespace kestrune {
 
 RestoreAhead::RestoreAhead(std::size_t count, unsigned jobs, PngCompression mode, Fetch fetch,
-                           std::uint64_t budget, Measure measure, StopCheck stop)
+                           std::uint64_t budget, Measure measure)
     : count_(count),
       jobs_(jobs < 1 ? 1 : jobs),
       mode_(mode),
       fetch_(std::move(fetch)),
       budget_(budget),
       measure_(std::move(measure)),
-      stop_(std::move(stop)),
       limit_(jobs_),
       done_(jobs_ > 1 ? count : 0),
       ready_(jobs_ > 1 ? count : 0, 0),
@@ -65,7 +64,7 @@ RestoreAhead::Done RestoreAhead::restore(PerWorkList::Item item) const noexcept 
     Done done;
     try {
         done.item = std::move(item);
-        if (done.item) done.painting = ImageWork::restore_encoded(*done.item, mode_, stop_);
+        if (done.item) done.painting = ImageWork::restore_encoded(*done.item, mode_);
     } catch (...) {
         done = Done();
     }

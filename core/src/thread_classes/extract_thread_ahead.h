@@ -36,10 +36,9 @@ class RestoreAhead {
     };
 
     // With jobs <= 1, or when no thread can be made, take() restores on the caller's thread.
-    // By default each item is measured with restore_footprint. Every restore gives up (with
-    // RestoreStopped) once `stop` says so.
+    // By default each item is measured with restore_footprint.
     RestoreAhead(std::size_t count, unsigned jobs, PngCompression mode, Fetch fetch,
-                 std::uint64_t budget, Measure measure = {}, StopCheck stop = {});
+                 std::uint64_t budget, Measure measure = {});
     // No further painting starts; those in flight are finished and dropped.
     ~RestoreAhead();
     RestoreAhead(const RestoreAhead&) = delete;
@@ -63,7 +62,6 @@ class RestoreAhead {
     const Fetch fetch_;
     const std::uint64_t budget_;
     const Measure measure_;
-    const StopCheck stop_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
