@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 
 #include "data_file_fixture.h"
@@ -192,6 +193,23 @@ TEST(DataFileSave, ALockHeldByAnotherProcessIsBusyForASaveThatMustNotWait) {
     EXPECT_EQ(save_names(folder.names(), start, mine, NamesForm::indented, LockWait::not_at_all),
               mine);
     for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
+}
+
+// A save through the link cut short leaves its temporary beside the target: the start removes
+// it as it removes those of the data folder, and nothing else of that folder.
+TEST(DataFileSave, TheStartRemovesStaleTemporariesBesideALinkedTarget) {
+    DataFolder folder;
+    const fs::path elsewhere = folder.work() / "kept" / "my-names.json";
+    fs::create_directories(elsewhere.parent_path());
+    fs::rename(folder.names(), elsewhere);
+    fs::create_symlink("../../kept/my-names.json", folder.names());
+    const fs::path stale = elsewhere.parent_path() / ".my-names.json.0123456789abcdef.kestrune-tmp";
+    const fs::path others = elsewhere.parent_path() / ".x.png.0123456789abcdef.kestrune-tmp";
+    for (const fs::path& file : {stale, others}) std::ofstream(file, std::ios::binary) << "{";
+
+    EXPECT_EQ(load_start_data(folder.work()).names.size(), 2u);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(others));
 }
 
 }  // namespace

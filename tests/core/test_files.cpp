@@ -218,6 +218,11 @@ TEST(FilesSafeComponent, ReplacesWhatCouldLeaveTheFolder) {
         {"CONSOLE", "CONSOLE"},
         {"x.con", "x.con"},
         {".con", ".con"},
+        // Bidirectional controls go, so that no name reads as another one.
+        {"a\u202Egnp.exe", "agnp.exe"},
+        {"\u202A\u202B\u202C\u202Dx\u2066\u2067\u2068\u2069", "x"},
+        {"\u2069CON", "CON-"},
+        {"\u200F\u2065\u206A", "\u200F\u2065\u206A"},  // their neighbours stay
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(files::safe_component(in), out) << in;
 }
@@ -241,6 +246,7 @@ TEST_F(FilesTest, SafeNamesAreWrittenAsTheyAre) {
 
 TEST(FilesSafeComponent, RefusesTheEmptyName) {
     EXPECT_THROW(files::safe_component(""), ValueError);
+    EXPECT_THROW(files::safe_component("\u202E\u2066"), ValueError);
 }
 
 TEST(FilesSplitExt, LastDotUnlessOnlyDotsBeforeIt) {

@@ -1,6 +1,8 @@
 // The mesh reader and the painting restore: line forms, pixel rounding, placement, overlap,
-// clipping, failures on bad input, and saving.
+// clipping, failures on bad input, meshes that would cost far more than a painting, stopping,
+// and saving.
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 
 #include <string>
 #include <vector>
@@ -284,6 +286,79 @@ TEST_F(ImageWorkRestore, BadMeshesFailClearly) {
                                "mesh.obj");
     expect_failure<ValueError>([&] { ImageWork::file_analyze(8, 8, put_text("\xc0\xaf\n")); },
                                "mesh.obj");
+}
+
+// A gray PNG of zeros: a texture of the largest size in a few hundred kilobytes.
+std::string blank_png(std::uint32_t w, std::uint32_t h) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    const auto chunk = [&](const char* type, const std::string& data) {
+        std::string body = type + data;
+        for (const std::uint32_t v : {std::uint32_t(data.size())})
+            for (int shift = 24; shift >= 0; shift -= 8) png += char(v >> shift);
+        png += body;
+        const std::uint32_t crc = libdeflate_crc32(0, body.data(), body.size());
+        for (int shift = 24; shift >= 0; shift -= 8) png += char(crc >> shift);
+    };
+    std::string ihdr;
+    for (const std::uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr += char(v >> shift);
+    ihdr += std::string{8, 0, 0, 0, 0};
+    const std::string rows(std::size_t{w + 1} * h, '\0');
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    std::string stream(libdeflate_zlib_compress_bound(c, rows.size()), '\0');
+    stream.resize(
+        libdeflate_zlib_compress(c, rows.data(), rows.size(), stream.data(), stream.size()));
+    libdeflate_free_compressor(c);
+    chunk("IHDR", ihdr);
+    chunk("IDAT", stream);
+    chunk("IEND", "");
+    return png;
+}
+
+// Faces that each take the whole texture onto a canvas of the texture's size.
+std::string full_faces(int side, int faces) {
+    std::string mesh = "v 0 0 0\nv " + std::to_string(side) + " 0 0\nv " + std::to_string(side) +
+                       " " + std::to_string(side) +
+                       " 0\nvt 0.0 0.0\nvt 0.99999 0.0\nvt 0.99999 0.99999\n";
+    for (int i = 0; i < faces; ++i) mesh += "f 1/1/1 2/2/2 3/3/3\n";
+    return mesh;
+}
+
+TEST_F(ImageWorkRestore, FacesCoveringTheCanvasManyTimesOverAreRefusedNamingTheMesh) {
+    const fs::path small = put_texture(numbered(8, 8));
+    // Sixteen times the canvas is still a painting.
+    EXPECT_EQ(ImageWork::velmora_paint_restore(put_text(full_faces(8, 16)), small).width(), 8);
+    struct Case {
+        const char* name;
+        std::string mesh;
+        fs::path texture;
+    };
+    const std::vector<Case> cases = {
+        {"seventeen times", full_faces(8, 17), small},
+        // 545 bytes that asked for 20 cut-outs and pastes of a gigabyte each.
+        {"twenty times the largest canvas", full_faces(16384, 20),
+         files::from_utf8(dir_.touch("huge.png", blank_png(16384, 16384)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path mesh = put_text(c.mesh, "覆盖.obj");
+        expect_failure<ValueError>([&] { ImageWork::velmora_paint_restore(mesh, c.texture); },
+                                   "覆盖.obj");
+    }
+    // The separate cut-outs are refused alike.
+    expect_failure<ValueError>([&] { ImageWork::spilt_only(put_text(full_faces(8, 17)), small); },
+                               "mesh.obj");
+}
+
+TEST_F(ImageWorkRestore, ARestoreGivesUpBetweenPiecesWhenStopped) {
+    const fs::path tex = put_texture(numbered(8, 8));
+    const fs::path mesh = put_text(kTwoRects);
+    int asked = 0;
+    const auto stop_at_third = [&] { return ++asked == 3; };
+    EXPECT_THROW(ImageWork::velmora_paint_restore(mesh, tex, false, stop_at_third), RestoreStopped);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(ImageWork::velmora_paint_restore(mesh, tex, false, [] { return false; }),
+              ImageWork::velmora_paint_restore(mesh, tex));
 }
 
 TEST_F(ImageWorkRestore, UnreadableFilesAreIoErrorsNamingThem) {

@@ -50,8 +50,9 @@ TEST(PngFileRead, ReadsNoFurtherThanThePictureNeeds) {
     const Bytes no_end(png.begin(), png.end() - 12);
     const std::uint32_t stream_size = png[33] << 24 | png[34] << 16 | png[35] << 8 | png[36];
     ASSERT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
-    // A second IDAT chunk that claims a gigabyte: only what zlib's bound for the 4 rows of 21
-    // bytes (84 + 13) and 64 KiB leave after the first chunk's data is read of it.
+    // A second IDAT chunk that claims a gigabyte: only what the bound for the 4 rows of 21 bytes
+    // flushed one by one (84 + 16 × 4 + 5 + 16) and 64 KiB leave after the first chunk's data is
+    // read of it.
     Bytes huge_idat = no_end;
     put32(huge_idat, std::uint32_t(gib));
     huge_idat.insert(huge_idat.end(), {'I', 'D', 'A', 'T'});
@@ -66,7 +67,7 @@ TEST(PngFileRead, ReadsNoFurtherThanThePictureNeeds) {
         {"zeros after IEND", png, 12 * gib, png.size()},
         {"zeros where IEND belongs", no_end, 12 * gib, no_end.size()},
         {"image data past the bound", huge_idat, huge_idat.size() + gib,
-         huge_idat.size() + 97 + 65536 - stream_size},
+         huge_idat.size() + 169 + 65536 - stream_size},
         {"nothing after IEND", png, png.size(), png.size()},
     };
     kestrune::testing::TempDir temp;

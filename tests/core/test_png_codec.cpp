@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <spng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -619,6 +621,69 @@ TEST_F(PngFiles, ToleratedFaultsOpenWithLibspngsPixels) {
                 EXPECT_EQ(decode_png(bytes, fault.name), theirs);
                 EXPECT_EQ(read_png(put(fault.name + ".png", bytes)), theirs);
             }
+        }
+    }
+}
+
+// The image data as an encoder writes it that flushes after every row: a zlib stream of the
+// rows (filter type None) at `level`, with Z_FULL_FLUSH after each row; level 0 makes a stored
+// block per row.
+Bytes flushed_per_row(std::span<const std::uint8_t> samples, std::size_t stride, int level) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, level), Z_OK);
+    Bytes out, row(stride + 1, 0);
+    Bytes chunk(2 * stride + 64);
+    const auto drain = [&](int flush) {
+        do {
+            z.next_out = chunk.data();
+            z.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&z, flush);
+            out.insert(out.end(), chunk.data(), z.next_out);
+        } while (z.avail_out == 0);
+    };
+    for (std::size_t at = 0; at < samples.size(); at += stride) {
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(at), stride, row.begin() + 1);
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        drain(Z_FULL_FLUSH);
+    }
+    drain(Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST_F(PngFiles, TallNarrowPicturesFlushedAfterEveryRowAreRead) {
+    struct Case {
+        std::uint32_t w, h;
+        PixelFormat format;
+        std::uint8_t colour_type;
+    };
+    const Case cases[] = {{4, 16384, PixelFormat::RGBA, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA},
+                          {64, 16384, PixelFormat::RGBA, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA},
+                          {512, 16384, PixelFormat::Gray, SPNG_COLOR_TYPE_GRAYSCALE}};
+    for (const Case& c : cases) {
+        const std::size_t stride = c.w * static_cast<std::size_t>(channel_count(c.format));
+        const Image image = make(static_cast<int>(c.w), static_cast<int>(c.h), c.format,
+                                 pattern(stride * c.h, c.w));
+        Bytes ihdr;
+        for (const std::uint32_t v : {c.w, c.h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+        ihdr.insert(ihdr.end(), {8, c.colour_type, 0, 0, 0});
+        for (const int level : {0, 6}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " level " +
+                         std::to_string(level));
+            std::vector<Chunk> chunks = {{"IHDR", ihdr}};
+            const Bytes stream = flushed_per_row(image.bytes(), stride, level);
+            // In chunks of 64 KiB, as many encoders cut them.
+            for (std::size_t at = 0; at < stream.size(); at += 65536) {
+                const auto end = std::min(stream.size(), at + 65536);
+                chunks.push_back(
+                    {"IDAT", Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                                   stream.begin() + static_cast<std::ptrdiff_t>(end))});
+            }
+            chunks.push_back({"IEND", {}});
+            EXPECT_EQ(read_png(put("tall.png", png_of(chunks))), image);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "base/translation.h"
 #include "formats/language_catalog.h"
 #include "formats/mo_catalog.h"
+#include "formats/plural_forms.h"
 #include "mo_file.h"
 #include "platform/app_dirs.h"
 #include "platform/files.h"
@@ -126,6 +127,50 @@ TEST(MoCatalog, DamagedDataIsAValueErrorAtEveryLength) {
     // Cut anywhere before its last string, the file must be refused, never read past its end.
     for (std::size_t size = 0; size + 2 < good.size(); ++size)
         EXPECT_THROW(MoCatalog::parse(good.substr(0, size), "test"), ValueError) << size;
+}
+
+TEST(MoCatalog, PluralExpressionsAreCheckedAndTheirDepthBounded) {
+    const auto header = [](const std::string& plural) {
+        return "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=6; plural=" +
+               plural + ";\n";
+    };
+    const auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "n";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    const std::string arabic =
+        "(n==0 ? 0 : (n==1 ? 1 : (n==2 ? 2 : (n%100>=3 && n%100<=10 ? 3 : "
+        "(n%100>=11 ? 4 : 5)))))";
+    std::string chain = "n";
+    for (int i = 0; i < 5000; ++i) chain += "||n";
+    struct Case {
+        const char* name;
+        std::string plural;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"English", "(n != 1)", true},
+        {"Arabic", arabic, true},
+        {"no plural forms at all", "", true},  // replaced below by a header without the line
+        {"at the limit", nested(max_plural_depth, "(", ")"), true},
+        {"20,000 parentheses", nested(20000, "(", ")"), false},
+        {"a long chain", chain, false},
+        {"many negations", nested(5000, "!", ""), false},
+        {"unbalanced", "(n != 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string head = c.plural.empty() ? "Content-Type: text/plain\n" : header(c.plural);
+        const std::string bytes = mo_file({{"", head}, {"甲", "A"}});
+        if (c.sound) {
+            EXPECT_EQ(MoCatalog::parse(bytes, "test").find("甲"), "A");
+        } else {
+            EXPECT_THROW(MoCatalog::parse(bytes, "test"), ValueError);
+        }
+    }
 }
 
 // Each test leaves the source texts in use, as every other test expects.

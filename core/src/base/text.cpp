@@ -69,6 +69,50 @@ std::string lower_ascii(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The code point of the bidirectional control whose UTF-8 form starts at text[i], or 0. Their
+// forms are E2 80 AA-AE and E2 81 A6-A9; E2 only ever leads a sequence, so no other character
+// holds these bytes.
+char32_t bidi_control_at(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size() || text[i] != '\xE2') return 0;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    const auto third = static_cast<unsigned char>(text[i + 2]);
+    if (second == 0x80 && third >= 0xAA && third <= 0xAE) return 0x2000 + (third - 0x80);
+    if (second == 0x81 && third >= 0xA6 && third <= 0xA9) return 0x2040 + (third - 0x80);
+    return 0;
+}
+
+template <typename Replace>
+std::string replace_bidi_controls(std::string_view text, Replace replace) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const char32_t c = bidi_control_at(text, i)) {
+            out += replace(c);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string without_bidi_controls(std::string_view text) {
+    return replace_bidi_controls(text, [](char32_t) { return std::string(); });
+}
+
+std::string bidi_controls_shown(std::string_view text) {
+    return replace_bidi_controls(text, [](char32_t c) {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        std::string mark = "[U+";
+        for (int shift = 12; shift >= 0; shift -= 4) mark += digits[(c >> shift) & 0xF];
+        return mark + "]";
+    });
+}
+
 std::string one_line(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -31,6 +31,12 @@ std::string lower_ascii(std::string_view text);
 // becomes one space.
 std::string one_line(std::string_view text);
 
+// The bidirectional controls U+202A-U+202E and U+2066-U+2069 reorder the text around them, so
+// that a name holding one reads as another name ("gnp.exe" as "exe.png"). Names written to
+// disk go without them; texts shown in the tree show each as a visible mark, "[U+202E]".
+std::string without_bidi_controls(std::string_view text);
+std::string bidi_controls_shown(std::string_view text);
+
 // A byte count as a user reads it: whole mebibytes as "8 MiB", anything else as "100 字节".
 std::string size_text(std::size_t bytes);
 

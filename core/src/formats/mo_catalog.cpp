@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "formats/plural_forms.h"
 #include "platform/files.h"
 
 namespace kestrune {
@@ -76,8 +77,13 @@ MoCatalog MoCatalog::parse(std::string bytes, std::string_view what) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::string_view source = reader.string_at(sources, i);
         const std::string_view translation = reader.string_at(translations, i);
-        // The empty source is the catalog's own header, not a text of the program.
-        if (source.empty() || translation.empty()) continue;
+        // The empty source is the catalog's own header, not a text of the program; its plural
+        // expression is checked for the readers that evaluate it.
+        if (source.empty()) {
+            if (const auto fault = plural_forms_fault(translation)) reader.fail(*fault);
+            continue;
+        }
+        if (translation.empty()) continue;
         catalog.entries_.emplace_back(source, translation);
     }
     std::stable_sort(catalog.entries_.begin(), catalog.entries_.end(),

@@ -22,7 +22,8 @@ class MoCatalog : public Catalog {
     static constexpr std::uint64_t max_file_size = 16u << 20;
 
     // The catalog in `bytes` (either byte order). ValueError naming `what` when the data is not
-    // a catalog or any offset or length points outside it.
+    // a catalog, any offset or length points outside it, or its header's plural expression is
+    // not sound or nests too deep (see plural_forms.h).
     static MoCatalog parse(std::string bytes, std::string_view what);
     // The catalog in a file; IoError when it cannot be read, ValueError when it is damaged.
     static MoCatalog read(const std::filesystem::path& file);

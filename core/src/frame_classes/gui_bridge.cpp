@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "base/text.h"
 #include "frame_classes/desktop.h"
 #include "frame_classes/main_frame.h"
 #include "frame_classes/widgets/ui_text.h"
@@ -31,13 +32,15 @@ wxTreeItemId to_item(NodeId node) {
 }
 
 NodeId WxTreeView::append(NodeId parent, const std::string& text, std::optional<Colour> colour) {
-    const wxTreeItemId item = tree_->AppendItem(to_item(parent), wxString::FromUTF8(text));
+    // Bidirectional controls show as marks: a name must not read as another name.
+    const wxTreeItemId item =
+        tree_->AppendItem(to_item(parent), wxString::FromUTF8(bidi_controls_shown(text)));
     if (colour) tree_->SetItemTextColour(item, to_wx(colour));
     return to_node(item);
 }
 
 void WxTreeView::set_text(NodeId node, const std::string& text) {
-    tree_->SetItemText(to_item(node), wxString::FromUTF8(text));
+    tree_->SetItemText(to_item(node), wxString::FromUTF8(bidi_controls_shown(text)));
 }
 
 void WxTreeView::set_colour(NodeId node, std::optional<Colour> colour) {

@@ -2,7 +2,6 @@
 #include "frame_classes/interface_language.h"
 
 #include <exception>
-#include <set>
 #include <string>
 
 #include <wx/log.h>
@@ -10,9 +9,10 @@
 
 #include "formats/json_text.h"
 #include "formats/language_catalog.h"
+#include "frame_classes/checked_catalogs.h"
 #include "frame_classes/widgets/stock_labels.h"
 #include "frame_classes/widgets/ui_text.h"
-#include "platform/files.h"
+#include "platform/app_dirs.h"
 #include "structs_classes/data_files.h"
 #include "structs_classes/setting_structs.h"
 #include "structs_classes/work_path.h"
@@ -41,13 +41,12 @@ ui_language::Language use_interface_language(ui_language::Choice choice,
                                              const std::vector<fs::path>& catalog_dirs) {
     // The core's texts first: the language it could load a catalog for is the window's too.
     const ui_language::Language language = ui_language::use_language(choice, catalog_dirs);
-    static std::set<fs::path> searched;
-    for (const fs::path& folder : catalog_dirs)
-        if (searched.insert(folder).second)
-            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-                wxString::FromUTF8(files::to_utf8(folder)));
+    // The toolkit's own catalogs lie beside the executable in the Windows zip.
+    std::vector<fs::path> folders = catalog_dirs;
+    if (const auto executable = app_dirs::executable_folder()) folders.push_back(*executable);
 
     auto* translations = new wxTranslations;
+    translations->SetLoader(new CheckedCatalogLoader(std::move(folders)));  // owned by it
     wxTranslations::Set(translations);  // replaces, and deletes, the ones in use before
     translations->SetLanguage(language == ui_language::Language::english
                                   ? wxLANGUAGE_ENGLISH

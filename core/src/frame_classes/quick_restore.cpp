@@ -39,6 +39,9 @@ struct PreviewTarget::Shared {
     std::optional<PreviewBusySign> busy_sign;
     // The last full-size painting shown, for re-fits; the worker fills it.
     std::shared_ptr<KeptPainting> kept;
+    // Set when the target goes: a restore under way gives up, so that closing the window never
+    // waits for a large one to end.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
 };
 
 namespace {
@@ -78,7 +81,10 @@ PreviewTarget::PreviewTarget(wxStaticBitmap* bitmap, wxStaticText* text)
     shared_->bitmap = bitmap;
     shared_->text = text;
     shared_->busy_sign.emplace(bitmap);
-    shared_->kept = std::make_shared<KeptPainting>(preview_painting);
+    shared_->kept =
+        std::make_shared<KeptPainting>([closing = shared_->closing](const PerInfo& item) {
+            return preview_painting(item, [closing] { return closing->load(); });
+        });
     // Runs on the worker: it only posts; the result is applied on the GUI thread.
     auto deliver = [shared = shared_](std::uint64_t ticket, PreviewResult result) {
         if (!wxTheApp) return;
@@ -97,6 +103,7 @@ PreviewTarget::PreviewTarget(wxStaticBitmap* bitmap, wxStaticText* text)
 }
 
 PreviewTarget::~PreviewTarget() {
+    *shared_->closing = true;
     queue_.reset();
     shared_->queue = nullptr;
 }

@@ -28,7 +28,7 @@ constexpr Byte signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint32_t max_chunk_length = 0x7FFFFFFF;
 // Ancillary chunks: libspng keeps at most chunk_limit of them and passes over the rest.
 constexpr std::uint64_t other_chunks_limit = 2 * std::uint64_t{chunk_limit};
-// Room beyond zlib's bound for the block headers that another encoder may spend on a small
+// Room beyond the stream's bound for the block headers that another encoder may spend on a small
 // picture, and for image data in chunks smaller than their own framing.
 constexpr std::uint64_t allowance = 64 * 1024;
 
@@ -39,35 +39,50 @@ std::uint32_t big_endian(const Byte* p) {
 // The filtered rows a picture inflates to: a filter byte and the packed samples per row, over
 // the seven reduced images of Adam7 when interlaced. Unknown depths and colour types count as
 // the widest, which the readers refuse anyway.
-std::uint64_t raw_size(std::uint32_t width, std::uint32_t height, Byte depth, Byte colour_type,
-                       bool interlaced) {
+struct RawRows {
+    std::uint64_t bytes = 0;
+    std::uint64_t rows = 0;
+};
+
+RawRows raw_rows(std::uint32_t width, std::uint32_t height, Byte depth, Byte colour_type,
+                 bool interlaced) {
     const int channels = colour_type == 0 || colour_type == 3 ? 1
                          : colour_type == 4                   ? 2
                          : colour_type == 2                   ? 3
                                                               : 4;
     const std::uint64_t bits = std::uint64_t(channels) * std::min<Byte>(depth, 16);
-    const auto rows = [&](std::uint64_t w, std::uint64_t h) {
-        return w == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
+    RawRows raw;
+    const auto add = [&](std::uint64_t w, std::uint64_t h) {
+        if (w == 0) return;
+        raw.bytes += h * (1 + (w * bits + 7) / 8);
+        raw.rows += h;
     };
-    if (!interlaced) return rows(width, height);
+    if (!interlaced) {
+        add(width, height);
+        return raw;
+    }
     struct Pass {
         std::uint32_t x, y, dx, dy;
     };
     constexpr Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    std::uint64_t total = 0;
     for (const Pass& p : passes) {
         const std::uint64_t w = width > p.x ? (width - p.x + p.dx - 1) / p.dx : 0;
         const std::uint64_t h = height > p.y ? (height - p.y + p.dy - 1) / p.dy : 0;
-        total += rows(w, h);
+        add(w, h);
     }
-    return total;
+    return raw;
 }
 
-// zlib's compressBound: the most its deflate makes of n bytes, stored blocks and wrapper
-// included.
-std::uint64_t zlib_bound(std::uint64_t n) {
-    return n + (n >> 12) + (n >> 14) + (n >> 25) + 13;
+// The most a valid encoder may make of the rows. zlib's compressBound covers its own deflate in
+// one call; an encoder that flushes after every row (or writes each row as a stored block) adds
+// a block header and an empty stored block a row, and a stored block's header for every 64 KiB
+// in it, which on a tall narrow picture passes that bound by far.
+std::uint64_t stream_bound(const RawRows& raw) {
+    const std::uint64_t zlib_bound =
+        raw.bytes + (raw.bytes >> 12) + (raw.bytes >> 14) + (raw.bytes >> 25) + 13;
+    const std::uint64_t flushed = raw.bytes + 16 * raw.rows + 5 * (raw.bytes / 65535 + 1) + 16;
+    return std::max(zlib_bound, flushed);
 }
 
 // The file's bytes, taken into memory (`keep`) or only counted.
@@ -158,7 +173,8 @@ void walk(Source& source) {
     const std::uint32_t height = big_endian(ihdr + 12);
     if (width > std::uint32_t(max_image_side) || height > std::uint32_t(max_image_side)) return;
 
-    const std::uint64_t bound = zlib_bound(raw_size(width, height, ihdr[16], ihdr[17], ihdr[20]));
+    const std::uint64_t bound =
+        stream_bound(raw_rows(width, height, ihdr[16], ihdr[17], ihdr[20] != 0));
     std::uint64_t data_left = bound + allowance;
     std::uint64_t framing_left = bound + allowance;
     std::uint64_t other_left = other_chunks_limit;

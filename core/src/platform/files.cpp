@@ -235,6 +235,20 @@ std::size_t remove_stale_temporaries(const fs::path& folder, Subfolders subfolde
     return removed;
 }
 
+std::size_t remove_stale_temporaries_of(const fs::path& target) {
+    const std::string prefix = "." + to_utf8(target.filename()) + ".";
+    std::size_t removed = 0;
+    std::error_code unreadable;
+    for (const FolderEntry& entry : list_folder(target.parent_path(), unreadable)) {
+        const std::string name = to_utf8(entry.path.filename());
+        if (entry.kind == Kind::file && name.starts_with(prefix) &&
+            name.size() == prefix.size() + temp_random_digits + temp_suffix.size() &&
+            is_temporary_name(name) && remove_if_unlocked(entry.path))
+            ++removed;
+    }
+    return removed;
+}
+
 namespace {
 
 // Names that Windows takes for devices whatever follows them after a dot ("con.txt" too), in
@@ -252,8 +266,9 @@ bool is_device_name(std::string_view stem) {
 }  // namespace
 
 std::string safe_component(std::string_view name) {
-    if (name.empty()) throw ValueError("not a usable file name: \"\"");
-    std::string out(name);
+    // A name that reads as another name in a file browser is not kept so.
+    std::string out = without_bidi_controls(name);
+    if (out.empty()) throw ValueError("not a usable file name: \"" + std::string(name) + "\"");
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         const bool reserved = std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;

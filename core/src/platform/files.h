@@ -67,11 +67,18 @@ enum class Subfolders { included, left_alone };
 std::size_t remove_stale_temporaries(const fs::path& folder,
                                      Subfolders subfolders = Subfolders::included);
 
+// The same for the temporaries of one target only, in its folder: a data file kept elsewhere
+// through a link is saved beside the link's target, in a folder the program has no other
+// business in.
+std::size_t remove_stale_temporaries_of(const fs::path& target);
+
 // Turns a name from data into one safe path component, valid on every system (exported folders
-// travel): / \ : * ? " < > | and control characters become '-', and so does each dot or space
+// travel): bidirectional controls (U+202A-U+202E, U+2066-U+2069) are removed first,
+// / \ : * ? " < > | and control characters become '-', and so does each dot or space
 // the name ends with, so a name made only of dots gives dashes ("." gives "-", "a. " "a--");
 // a Windows device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9, any case) before the first dot gets
-// a '-' after it ("CON" gives "CON-", "Com1.png" "Com1-.png"). "" is refused with a ValueError.
+// a '-' after it ("CON" gives "CON-", "Com1.png" "Com1-.png"). "" (also once the controls are
+// gone) is refused with a ValueError.
 std::string safe_component(std::string_view name);
 
 // Stem and extension of a file name: the extension is the last dot and what follows, unless

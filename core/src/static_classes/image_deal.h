@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/errors.h"
 #include "image/image.h"
 #include "image/png_writer.h"
 
@@ -59,6 +61,9 @@ class MeshPieces {
     MeshPiece piece(std::size_t i) const;
     // The IndexError that piece() would meet first, raised without cutting anything.
     void check() const;
+    // The pixels all the pieces hold together (faces with an index out of range count for
+    // nothing): what cutting and pasting them costs.
+    std::uint64_t covered() const;
 
   private:
     void check_face(std::size_t i) const;
@@ -74,6 +79,20 @@ struct SpiltOnly {
     MeshPieces pieces;
     Image image;
 };
+
+// Asked between the pieces of a restore whether to give it up (the window closing, the export
+// stopped); an empty one never does.
+using StopCheck = std::function<bool()>;
+
+// The failure of a restore that a StopCheck gave up.
+class RestoreStopped : public RuntimeFailure {
+  public:
+    RestoreStopped() : RuntimeFailure("the restore was stopped") {}
+};
+
+// The faces of a painting's mesh cover its canvas about once; more than this many times over is
+// not a painting's mesh, and would cost far more time and memory than its small file suggests.
+inline constexpr std::uint64_t mesh_max_cover = 16;
 
 // A fitted picture and the picture's size before fitting.
 struct Fitted {
@@ -117,8 +136,10 @@ class ImageWork {
     // ---- restore ----------------------------------------------------------------------------
 
     // The restored painting; with must_able the texture itself (the mesh is not read).
+    // ValueError naming the mesh when its faces cover the canvas more than mesh_max_cover times
+    // over; RestoreStopped when `stop` says so between pieces.
     static Image velmora_paint_restore(const fs::path& mesh_path, const fs::path& tex_path,
-                                       bool must_able = false);
+                                       bool must_able = false, const StopCheck& stop = {});
     static SpiltOnly spilt_only(const fs::path& mesh_path, const fs::path& tex_path,
                                 bool must_able = false);
     static MeshLists file_analyze(int tex_width, int tex_height, const fs::path& mesh_path);
@@ -155,11 +176,12 @@ class ImageWork {
                                        PngCompression mode = PngCompression::small);
     // The item's painting, not written anywhere; a forced-ready item that is not really ready
     // gives its texture, as in restore_tool.
-    static Image restore_item(const PerInfo& now_info);
+    static Image restore_item(const PerInfo& now_info, const StopCheck& stop = {});
     // restore_tool in its two steps, for a batch worker that restores several items at once
     // and writes them in list order. The first only reads the item's files and never throws;
     // the second writes to the item's save_path and reports as restore_tool does.
-    static EncodedPainting restore_encoded(const PerInfo& now_info, PngCompression mode);
+    static EncodedPainting restore_encoded(const PerInfo& now_info, PngCompression mode,
+                                           const StopCheck& stop = {});
     static RestoreOutcome save_encoded(const PerInfo& now_info, const EncodedPainting& painting);
     // Restores without writing and fits the painting into width x height.
     static Fitted restore_tool_no_save(const fs::path& mesh_path, const fs::path& pic_path,

@@ -10,6 +10,7 @@
 #include "base/errors.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "base/translation.h"
 #include "formats/regex.h"
 #include "image/png_codec.h"
 #include "platform/files.h"
@@ -134,6 +135,20 @@ std::string path_text(const fs::path& path) {
     return files::to_utf8(path);
 }
 
+// Refuses pieces that would cover the canvas far more often than a painting's do, before any of
+// them is cut.
+void check_cover(const MeshPieces& pieces, const CanvasSize& size, const fs::path& mesh_path) {
+    const std::uint64_t canvas = std::uint64_t(size.width) * std::uint64_t(size.height);
+    const std::uint64_t covered = pieces.covered();
+    if (covered <= mesh_max_cover * canvas) return;
+    const std::string times = canvas == 0 ? "∞" : std::to_string(covered / canvas);
+    throw ValueError(fill(tr("网格文件 {file} 的各面合计覆盖画布 {times} 倍（上限 {limit} 倍），"
+                             "不是立绘的网格"),
+                          {{"file", path_text(mesh_path)},
+                           {"times", times},
+                           {"limit", std::to_string(mesh_max_cover)}}));
+}
+
 }  // namespace
 
 // ---- mesh pieces ----------------------------------------------------------------------------
@@ -171,6 +186,25 @@ void MeshPieces::check_face(std::size_t i) const {
 
 void MeshPieces::check() const {
     for (std::size_t i = 0; i < faces_.size(); ++i) check_face(i);
+}
+
+std::uint64_t MeshPieces::covered() const {
+    std::uint64_t total = 0;
+    for (const Face& face : faces_) {
+        // A face with an index out of range is piece()'s failure, met when it is cut.
+        const auto valid = [&](int k) {
+            return k >= 1 && std::size_t(k) <= draw_pic_.size() &&
+                   std::size_t(k) <= tex_pos_.size();
+        };
+        if (!valid(face.a) || !valid(face.b) || !valid(face.c)) continue;
+        const Point& pa = tex_pos_[face.a - 1];
+        const Point& pb = tex_pos_[face.b - 1];
+        const Point& pc = tex_pos_[face.c - 1];
+        const auto w = std::uint64_t(std::max({pa.x, pb.x, pc.x}) - std::min({pa.x, pb.x, pc.x}));
+        const auto h = std::uint64_t(std::max({pa.y, pb.y, pc.y}) - std::min({pa.y, pb.y, pc.y}));
+        total += w * h;
+    }
+    return total;
 }
 
 MeshPiece MeshPieces::piece(std::size_t i) const {
@@ -240,25 +274,31 @@ SpiltOnly ImageWork::spilt_only(const fs::path& mesh_path, const fs::path& tex_p
 
     MeshLists lists = file_analyze(texture->width(), texture->height(), mesh_path);
     const CanvasSize size = canvas_of(lists, mesh_path);
+    MeshPieces pieces = spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos, size.height,
+                                      std::move(texture));
+    check_cover(pieces, size, mesh_path);
     Image canvas = Image::filled(size.width, size.height, Rgba{255, 255, 255, 0});
-    return SpiltOnly{spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos, size.height,
-                                   std::move(texture)),
-                     std::move(canvas)};
+    return SpiltOnly{std::move(pieces), std::move(canvas)};
 }
 
 Image ImageWork::velmora_paint_restore(const fs::path& mesh_path, const fs::path& tex_path,
-                                       bool must_able) {
+                                       bool must_able, const StopCheck& stop) {
     if (must_able) return read_png(tex_path);
     auto texture = std::make_shared<const Image>(read_png(tex_path));
     MeshLists lists = file_analyze(texture->width(), texture->height(), mesh_path);
     const CanvasSize size = canvas_of(lists, mesh_path);
     const MeshPieces pieces = spilt_texture(lists.draw_pic, lists.tex_pos, lists.print_pos,
                                             size.height, std::move(texture));
-    // A mesh whose faces name vertices it lacks fails before the canvas takes its memory.
+    // A mesh whose faces name vertices it lacks, or cover the canvas many times over, fails
+    // before the canvas takes its memory.
     pieces.check();
+    check_cover(pieces, size, mesh_path);
     Image canvas = Image::filled(size.width, size.height, Rgba{255, 255, 255, 0});
     // Later faces overwrite earlier ones, transparent pixels included: a plain paste.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // A piece is at most the texture: checking between pieces ends even the largest restore
+        // soon after the stop.
+        if (stop && stop()) throw RestoreStopped();
         const MeshPiece piece = pieces.piece(i);
         canvas.paste(piece.cut, piece.x, piece.y);
     }

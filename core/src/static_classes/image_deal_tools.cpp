@@ -19,10 +19,10 @@ RestoreOutcome ImageWork::restore_tool(const PerInfo& now_info, PngCompression m
     return save_encoded(now_info, restore_encoded(now_info, mode));
 }
 
-Image ImageWork::restore_item(const PerInfo& now_info) {
+Image ImageWork::restore_item(const PerInfo& now_info, const StopCheck& stop) {
     const bool forced = !now_info.get_is_able_work() && now_info.must_able();
     return velmora_paint_restore(files::from_utf8(now_info.mesh_path()),
-                                 files::from_utf8(now_info.tex_path()), forced);
+                                 files::from_utf8(now_info.tex_path()), forced, stop);
 }
 
 namespace {
@@ -41,11 +41,12 @@ std::exception_ptr restore_failure(const PerInfo& item) {
 
 }  // namespace
 
-EncodedPainting ImageWork::restore_encoded(const PerInfo& now_info, PngCompression mode) {
+EncodedPainting ImageWork::restore_encoded(const PerInfo& now_info, PngCompression mode,
+                                           const StopCheck& stop) {
     EncodedPainting out;
     Image painting;
     try {
-        painting = restore_item(now_info);
+        painting = restore_item(now_info, stop);
     } catch (...) {
         out.restore_error = restore_failure(now_info);
         return out;

@@ -3,9 +3,11 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "platform/append_file.h"
 #include "platform/files.h"
 
 namespace kestrune {
@@ -19,19 +21,20 @@ void ProgramLog::write(std::string_view line) noexcept {
     const std::lock_guard lock(mutex_);
     if (broken_) return;
     try {
-        const std::string entry = std::string(line) + "\n";
-        std::string text;
-        std::error_code missing;
-        if (fs::is_regular_file(file_, missing)) text = files::read_file(file_);
-        if (!text.empty() && text.size() + entry.size() > limit_) {
+        std::string entry = std::string(line) + "\n";
+        // A single line longer than the limit keeps its end.
+        if (entry.size() > limit_) entry.erase(0, entry.size() - limit_);
+        // The log is only added to, never read: its size alone says when to move it aside.
+        std::optional<files::AppendFile> log(std::in_place, file_);
+        const std::uint64_t size = log->size();
+        if (size > 0 && size + entry.size() > limit_) {
+            log.reset();
             fs::path previous = file_;
             previous += ".1";
             fs::rename(file_, previous);
-            text.clear();
+            log.emplace(file_);
         }
-        // A single line longer than the limit keeps its end.
-        text += entry.size() > limit_ ? entry.substr(entry.size() - limit_) : entry;
-        files::write_atomic(file_, text);
+        log->append(entry);
     } catch (const std::exception& e) {
         broken_ = true;
         std::cerr << "Kestrune: cannot write the log " << files::to_utf8(file_) << ": " << e.what()

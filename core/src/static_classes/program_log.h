@@ -13,8 +13,9 @@ class ProgramLog {
   public:
     static constexpr std::uintmax_t default_limit = 256 * 1024;
 
-    // Writes to `file`; a line that would take it past `limit` bytes first moves it to
-    // `file` + ".1" (replacing the one there), so the two together keep the newest lines.
+    // Appends to `file`, never following a link there and never reading it; a line that would
+    // take it past `limit` bytes first renames it to `file` + ".1" (replacing the one there), so
+    // the two together keep the newest lines.
     explicit ProgramLog(std::filesystem::path file, std::uintmax_t limit = default_limit);
 
     // Appends the line and a line end. Never throws: a log that cannot be written says so on

@@ -160,6 +160,15 @@ StartData load_start_data(const fs::path& work_path) {
     // A save cut short leaves its temporary beside the data file; one that another window is
     // writing right now stays.
     files::remove_stale_temporaries(assets_dir(work_path), files::Subfolders::left_alone);
+    for (const fs::path& file : {names_file(work_path), setting_file(work_path)}) {
+        // A data file that is a link is saved beside the file it ends at.
+        try {
+            const fs::path target = files::link_destination(file);
+            if (target != file) files::remove_stale_temporaries_of(target);
+        } catch (const IoError&) {
+            // A broken chain of links: reading the file says so.
+        }
+    }
     StartData data;
     data.names = load_names(names_file(work_path));
     data.setting_info = load_settings(setting_file(work_path), data.warnings);

@@ -38,11 +38,12 @@ PreviewResult cannot_preview(const std::string& cn_name, const std::string& reas
 
 }  // namespace
 
-Image preview_painting(const PerInfo& item) {
+Image preview_painting(const PerInfo& item, const StopCheck& stop) {
     const fs::path tex = files::from_utf8(item.tex_path());
     // Readiness as of the last path change: a forced-ready item shows its texture.
     if (item.get_is_able_work())
-        return ImageWork::velmora_paint_restore(files::from_utf8(item.mesh_path()), tex);
+        return ImageWork::velmora_paint_restore(files::from_utf8(item.mesh_path()), tex, false,
+                                                stop);
     return read_png(tex);
 }
 

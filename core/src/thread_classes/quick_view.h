@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "image/image.h"
+#include "static_classes/image_deal.h"
 #include "structs_classes/per_info.h"
 #include "thread_classes/kept_painting.h"
 
@@ -27,8 +28,9 @@ struct PreviewResult {
 };
 
 // What a preview shows, at full size: the restored painting of a ready item, otherwise its
-// texture in the file's own pixel format. Failures are thrown.
-Image preview_painting(const PerInfo& item);
+// texture in the file's own pixel format. Failures are thrown; a restore gives up when `stop`
+// says so (RestoreStopped).
+Image preview_painting(const PerInfo& item, const StopCheck& stop = {});
 
 // preview_painting fitted into width x height. Failures never escape: they give no picture and
 // "{cn_name}:无法预览（reason）", and the reason also goes to standard error.
