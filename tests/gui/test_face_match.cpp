@@ -216,7 +216,8 @@ TEST_F(FaceMatchTest, AddingFacesDoesWhatADropDoes) {
     press(dialog_, "m_button_add_face");
     EXPECT_TRUE(listed().empty());
     EXPECT_FALSE(face_page_enabled());
-    desktop_.open_files_answers.push_back(std::vector<wxString>{wxString::FromUTF8(a0), wxString::FromUTF8(path_text("f/x.png")), wxString::FromUTF8(b0)});
+    desktop_.open_files_answers.push_back(std::vector<wxString>{
+        wxString::FromUTF8(a0), wxString::FromUTF8(path_text("f/x.png")), wxString::FromUTF8(b0)});
     press(dialog_, "m_button_add_face");
     EXPECT_EQ(listed(), (std::vector<std::string>{"3", "4"}));
     EXPECT_TRUE(face_page_enabled());
