@@ -252,12 +252,13 @@ TEST(FaceCanvasView, FittedThenZoomedAroundThePointer) {
     EXPECT_TRUE(c->view_fitted());
     EXPECT_DOUBLE_EQ(c->view_scale(), 0.25);
     EXPECT_EQ(c->visible_w(), 400);
-    EXPECT_EQ(c->view_y(), -200);  // the canvas's 200 rows at the bottom of the 400 shown
+    EXPECT_EQ(c->view_y(), 0);  // the canvas's 200 rows at the top of the 400 shown
     EXPECT_EQ(c.view_w, 100);
     EXPECT_EQ(c.view_h, 100);
-    EXPECT_EQ(c.view[(75 * 100 + 50) * 4], 5);
+    EXPECT_EQ(c.view[(25 * 100 + 50) * 4], 5);
+    EXPECT_EQ(c.view[(75 * 100 + 50) * 4 + 3], 0);  // below the canvas: nothing
 
-    c->zoom_view(1.0, 50, 50);  // canvas point (200, 0) stays under the pointer
+    c->zoom_view(1.0, 50, 0);  // canvas point (200, 0) stays under the pointer
     EXPECT_FALSE(c->view_fitted());
     EXPECT_EQ(c->view_x(), 150);
     EXPECT_EQ(c->view_y(), 0);

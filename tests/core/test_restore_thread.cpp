@@ -230,7 +230,7 @@ TEST_F(RestoreThreadRun, ARunKeepsTheNamesItStartedWith) {
     // The window saves a new table while the first painting is under way.
     const NamesTable renamed = table({{"p0", "丁"}, {"p1", "戊"}, {"t", "己"}});
     reporter_.on_status = [&](const std::string& text) {
-        if (text.starts_with("当前第1个")) work_.apply_names(renamed);
+        if (text.starts_with("正在导出：0/")) work_.apply_names(renamed);
     };
     run(settings(0, true, true), out);
     EXPECT_EQ(tree(out), (Strings{"丙.png", "乙.png", "甲.png"}));

@@ -25,12 +25,13 @@ TEST_F(FaceMatchTest, OpensOnTheViewPageWithThePaintingShown) {
     EXPECT_EQ(shown.GetSize(), wxSize(canvas().main_view_w(), canvas().main_view_h()));
     EXPECT_GT(canvas().main_view_w(), 100);
     EXPECT_GT(canvas().main_view_h(), 100);
-    // The whole painting fits the view, never enlarged; where it leaves room, the room is
-    // before it, as for any canvas smaller than what the view shows.
+    // The whole painting fits the view, never enlarged, from the view's top-left corner.
     EXPECT_TRUE(canvas().view_fitted());
     EXPECT_LT(canvas().view_scale(), 1.0);
+    EXPECT_EQ(canvas().target_x(), "0");
+    EXPECT_EQ(canvas().target_y(), "0");
     const wxImage image = shown.ConvertToImage();
-    EXPECT_EQ(image.GetBlue(canvas().main_view_w() - 2, canvas().main_view_h() - 2), 150);
+    EXPECT_EQ(image.GetBlue(1, 1), 150);
     EXPECT_EQ(text("m_textCtrl_pic_x"), canvas().target_x());
     EXPECT_EQ(text("m_textCtrl_pic_y"), canvas().target_y());
 }

@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "frame_classes/main_menu.h"
 #include "frame_classes/widgets/button_labels.h"
 #include "frame_classes/widgets/ui_text.h"
 #include "frame_classes/widgets/window_placement.h"
@@ -58,6 +59,7 @@ MainFrame::MainFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
     SetSizer(top);
     Layout();
     m_statusBar1 = CreateStatusBar(1, wxSTB_SIZEGRIP, wxID_ANY, wxS("m_statusBar1"));
+    menu_ids_ = build_main_menu(*this);
     size_from_contents(*this, size, wxSize(512, 288));
     centre_where_it_opens(*this);
 

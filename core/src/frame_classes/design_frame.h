@@ -15,6 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include "frame_classes/main_menu.h"
+
 namespace kestrune::design {
 
 class MainFrame : public wxFrame {
@@ -41,6 +43,7 @@ class MainFrame : public wxFrame {
     wxStaticBitmap* m_bitmap_show;
     wxStaticText* m_staticText_info;
     wxStatusBar* m_statusBar1;
+    MainMenuIds menu_ids_{};
 
     virtual void exit(wxCloseEvent& event) { event.Skip(); }
     virtual void on_key_Down(wxKeyEvent& event) { event.Skip(); }

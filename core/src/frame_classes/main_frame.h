@@ -284,7 +284,6 @@ class MainFrame : public design::MainFrame {
     FaceExports face_exports_;
     std::unique_ptr<KeyboardReach> keyboard_reach_;
     RememberedFolders remembered_folders_;
-    MainMenuIds menu_ids_{};
     std::unique_ptr<StartHint> start_hint_;
 };
 

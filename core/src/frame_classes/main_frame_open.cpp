@@ -26,19 +26,19 @@ void MainFrame::add_menu() {
     auto command = [this](const char* where, void (MainFrame::*body)()) {
         return [this, where, body] { guarded(where, [this, body] { (this->*body)(); }); };
     };
-    menu_ids_ =
-        add_main_menu(*this, {command("open_folder", &MainFrame::open_folder_command),
-                              command("open_files", &MainFrame::open_files_command),
-                              [this] {
-                                  wxCommandEvent event(wxEVT_BUTTON, m_button_work->GetId());
-                                  work(event);
-                              },
-                              [this] {
-                                  wxCommandEvent event(wxEVT_BUTTON, m_button_setting->GetId());
-                                  setting(event);
-                              },
-                              [this] { Close(); },
-                              [this] { guarded("about", [this] { show_about_box(this); }); }});
+    bind_main_menu(
+        *this, menu_ids_,
+        {command("open_folder", &MainFrame::open_folder_command),
+         command("open_files", &MainFrame::open_files_command),
+         [this] {
+             wxCommandEvent event(wxEVT_BUTTON, m_button_work->GetId());
+             work(event);
+         },
+         [this] {
+             wxCommandEvent event(wxEVT_BUTTON, m_button_setting->GetId());
+             setting(event);
+         },
+         [this] { Close(); }, [this] { guarded("about", [this] { show_about_box(this); }); }});
     start_hint_ =
         std::make_unique<StartHint>(m_scrolledWindow2, [this] { return painting_work_.empty(); });
 }

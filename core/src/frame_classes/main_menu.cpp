@@ -30,7 +30,7 @@ wxMenuItem* append(wxMenu& menu, int id, const wxString& label, const char* shor
 
 }  // namespace
 
-MainMenuIds add_main_menu(wxFrame& frame, MainMenuCommands commands) {
+MainMenuIds build_main_menu(wxFrame& frame) {
     const MainMenuIds ids{wxWindow::NewControlId(), wxWindow::NewControlId(),
                           wxWindow::NewControlId(), wxWindow::NewControlId(),
                           wxWindow::NewControlId(), wxWindow::NewControlId()};
@@ -51,7 +51,10 @@ MainMenuIds add_main_menu(wxFrame& frame, MainMenuCommands commands) {
     bar->Append(file, menu_label(wx_tr("文件"), 'F'));
     bar->Append(help, menu_label(wx_tr("帮助"), 'H'));
     frame.SetMenuBar(bar);
+    return ids;
+}
 
+void bind_main_menu(wxFrame& frame, const MainMenuIds& ids, MainMenuCommands commands) {
     const std::pair<int, std::function<void()>> bindings[] = {
         {ids.open_folder, std::move(commands.open_folder)},
         {ids.open_files, std::move(commands.open_files)},
@@ -62,7 +65,6 @@ MainMenuIds add_main_menu(wxFrame& frame, MainMenuCommands commands) {
     for (const auto& [id, command] : bindings)
         frame.Bind(
             wxEVT_MENU, [command](wxCommandEvent&) { command(); }, id);
-    return ids;
 }
 
 void show_about_box(wxWindow* parent) {

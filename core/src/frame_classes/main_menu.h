@@ -28,8 +28,12 @@ struct MainMenuIds {
     int about;
 };
 
-// Gives the frame its menu bar and binds each command to the frame.
-MainMenuIds add_main_menu(wxFrame& frame, MainMenuCommands commands);
+// Gives the frame its menu bar. It is part of the window's layout: made before the window is
+// sized, so that the window with its menu fits the screen.
+MainMenuIds build_main_menu(wxFrame& frame);
+
+// Binds each command of the menu to the frame.
+void bind_main_menu(wxFrame& frame, const MainMenuIds& ids, MainMenuCommands commands);
 
 // A menu label in the interface language with its mnemonic `key`: a translation that holds its
 // own ("&Open Folder…") keeps it; a text without one (the Chinese) gets "(&O)" before its
