@@ -10,6 +10,7 @@
 
 #include "base/errors.h"
 #include "platform/append_file.h"
+#include "platform/disk.h"
 #include "platform/files.h"
 
 namespace kestrune::files {
